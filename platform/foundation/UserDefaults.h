@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/foundation/Data.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace platform {
+
+// The standard user defaults: data, integer, text and Boolean values by key, kept in the user's data
+// folder. Each key is its own file, replaced atomically on every write, so a crash never loses the
+// values that were already stored and a large list costs only its own file.
+class UserDefaults {
+public:
+    using Value = std::variant<Data, std::int64_t, std::string, bool>;
+
+    static UserDefaults& standardUserDefaults();
+    // Points the standard defaults at another folder (tests use a scratch folder per test).
+    static void resetStandardUserDefaults(std::filesystem::path folder);
+    explicit UserDefaults(std::filesystem::path folder);
+
+    void set(const std::string& key, Data value);
+    void set(const std::string& key, std::int64_t value);
+    void set(const std::string& key, int value) { set(key, static_cast<std::int64_t>(value)); }
+    void set(const std::string& key, std::string value);
+    void set(const std::string& key, const char* value) { set(key, std::string(value)); }
+    void set(const std::string& key, bool value);
+    void removeObject(const std::string& key);
+
+    std::optional<Value> object(const std::string& key) const;
+    std::optional<Data> data(const std::string& key) const;
+    // 0 when the key is missing or holds no number; a Boolean reads as 0 or 1, as on the platform.
+    std::int64_t integer(const std::string& key) const;
+    std::optional<std::string> string(const std::string& key) const;
+    // false when the key is missing; a number reads as true when it is not 0.
+    bool boolean(const std::string& key) const;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    // Drops the in-memory copies so the next read comes from disk (as a new process would see it).
+    void reloadFromDisk();
+
+private:
+    std::filesystem::path fileFor(const std::string& key) const;
+    std::optional<Value> load(const std::string& key) const;
+    void store(const std::string& key, Value value);
+
+    std::filesystem::path folder_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::optional<Value>> cache_;
+};
+
+} // namespace platform
