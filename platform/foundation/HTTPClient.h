@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/foundation/HTTPTask.h"
+#include "platform/foundation/HTTPTypes.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+// The HTTP client. Transfers run on the client's own threads; every progress report and every result is
+// handed to the main run loop that was current when the transfer started.
+class HTTPClient {
+public:
+    using Completion = std::function<void(HTTPResult)>;
+    using Progress = std::function<void(double fractionCompleted)>;
+
+    static HTTPClient& shared();
+    explicit HTTPClient(std::size_t threads = 8);
+    ~HTTPClient();
+    HTTPClient(const HTTPClient&) = delete;
+    HTTPClient& operator=(const HTTPClient&) = delete;
+
+    // A request whose answer is kept in memory. Only HTTP statuses 200 to 299 are accepted; any other
+    // status fails the request before its body is read.
+    std::shared_ptr<HTTPTask> send(HTTPRequest request, Completion completion);
+
+    // A file transfer: the body is spooled into `spoolDirectory` as it arrives and handed over mapped.
+    // Any HTTP status counts; `progress` reports the fraction completed.
+    std::shared_ptr<HTTPTask> download(HTTPRequest request, const std::filesystem::path& spoolDirectory,
+                                       Progress progress, Completion completion);
+
+    // Percent-encodes a URL query value: letters, digits and "-._~" stay, every other byte becomes %XX.
+    static std::string percentEncode(std::string_view value);
+    // application/x-www-form-urlencoded body of the fields, in the given order.
+    static std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields);
+
+    // One transfer's state while a worker thread runs it (internal).
+    struct Transfer;
+
+private:
+    void enqueue(std::function<void()> job);
+    void workerLoop();
+    static void perform(Transfer& transfer);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t threadCount_;
+    bool stopping_ = false;
+};
+
+} // namespace platform
