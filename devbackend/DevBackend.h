@@ -84,7 +84,8 @@ public:
 
     Catalogue catalogue() const;
     void setCatalogue(Catalogue catalogue);
-    // Changes the catalogue in place; requests in flight keep the catalogue they started with.
+    // Changes the catalogue in place; requests in flight keep the catalogue they started with. `change`
+    // runs under the server's lock and must not call back into the server.
     void updateCatalogue(const std::function<void(Catalogue&)>& change);
 
 private:
