@@ -15,7 +15,7 @@ namespace platform {
 
 // What one run of the runner came to.
 struct FFmpegOutcome {
-    int returnCode = 0;  // 0 when the run succeeded, as the ffmpeg program's exit status
+    int returnCode = 0; // 0 when the run succeeded, as the ffmpeg program's exit status
     std::string failure; // why it failed (empty on success)
     bool succeeded() const { return returnCode == 0; }
 };

@@ -21,7 +21,7 @@ struct Callbacks {
     std::mutex mutex;
     std::vector<FFmpegOutcome> outcomes;
     std::vector<std::thread::id> threads;
-    std::atomic<int> count{0};
+    std::atomic<int> count { 0 };
 
     FFmpegRunner::Completion completion()
     {
@@ -55,7 +55,7 @@ TEST_F(FFmpegRunnerTest, remuxesAnMp4IntoQuickTimeWithTheSameStreams)
     const auto output = scratch / "out put-hd.mov";
     testmedia::makeVideo(input, 2.0);
     const auto before = testmedia::probe(input);
-    ASSERT_EQ(before.codecs, (std::vector<AVCodecID>{AV_CODEC_ID_H264, AV_CODEC_ID_AAC}));
+    ASSERT_EQ(before.codecs, (std::vector<AVCodecID> { AV_CODEC_ID_H264, AV_CODEC_ID_AAC }));
 
     Callbacks callbacks;
     {
@@ -93,15 +93,16 @@ TEST_F(FFmpegRunnerTest, failsOnACorruptInputAndStillCallsBackOnce)
 
     Callbacks callbacks;
     FFmpegRunner runner;
-    for (const auto& input : {garbage, truncated, missing})
-        runner.executeAsync("-i " + input.string() + " -codec copy " + (scratch / (input.stem().string() + ".mov")).string(),
-                            callbacks.completion());
+    for (const auto& input : { garbage, truncated, missing })
+        runner.executeAsync(
+            "-i " + input.string() + " -codec copy " + (scratch / (input.stem().string() + ".mov")).string(),
+            callbacks.completion());
     waitFor(callbacks, 3);
     for (const auto& outcome : callbacks.outcomes) {
         EXPECT_FALSE(outcome.succeeded());
         EXPECT_FALSE(outcome.failure.empty());
     }
-    for (const char* name : {"garbage.mov", "truncated.mov", "missing.mov"})
+    for (const char* name : { "garbage.mov", "truncated.mov", "missing.mov" })
         EXPECT_FALSE(std::filesystem::exists(scratch / name)) << name;
     EXPECT_EQ(callbacks.count, 3);
 }
@@ -139,8 +140,8 @@ TEST_F(FFmpegRunnerTest, neverOverwritesAnExistingOutput)
     testmedia::writeText(output, "keep me");
     Callbacks callbacks;
     FFmpegRunner runner;
-    runner.executeAsync(std::vector<std::string>{"-i", input.string(), "-codec", "copy", output.string()},
-                        callbacks.completion());
+    runner.executeAsync(
+        std::vector<std::string> { "-i", input.string(), "-codec", "copy", output.string() }, callbacks.completion());
     waitFor(callbacks, 1);
     EXPECT_FALSE(callbacks.outcomes[0].succeeded());
     EXPECT_EQ(testmedia::readFile(output), "keep me");

@@ -23,7 +23,7 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        static std::atomic<int> counter{0};
+        static std::atomic<int> counter { 0 };
         path_ = std::filesystem::temp_directory_path()
             / ("quorvi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
@@ -45,7 +45,7 @@ private:
 
 inline void runFFmpeg(std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    arguments.insert(arguments.begin(), { "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y" });
     platform::SubprocessOptions options;
     auto result = platform::runSubprocess(arguments, options);
     ASSERT_TRUE(result.succeeded()) << "ffmpeg failed: " << result.startError.message() << " status "
@@ -53,20 +53,20 @@ inline void runFFmpeg(std::vector<std::string> arguments)
 }
 
 // An H.264/AAC MP4 of the given length and frame size (small by default: a few kilobytes a second).
-inline void makeVideo(const std::filesystem::path& path, double seconds, const std::string& size = "160x120",
-                      int rate = 15)
+inline void makeVideo(
+    const std::filesystem::path& path, double seconds, const std::string& size = "160x120", int rate = 15)
 {
     const std::string duration = std::to_string(seconds);
-    runFFmpeg({"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + std::to_string(rate) + ":duration=" + duration,
-               "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", "libx264",
-               "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-shortest", "-movflags", "+faststart",
-               path.string()});
+    runFFmpeg({ "-f", "lavfi", "-i",
+        "testsrc2=size=" + size + ":rate=" + std::to_string(rate) + ":duration=" + duration, "-f", "lavfi", "-i",
+        "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", "libx264", "-preset", "ultrafast",
+        "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-shortest", "-movflags", "+faststart", path.string() });
 }
 
 // One still picture; the extension picks the format (.jpg, .png, .webp).
 inline void makePicture(const std::filesystem::path& path)
 {
-    runFFmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v", "1", path.string()});
+    runFFmpeg({ "-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v", "1", path.string() });
 }
 
 inline void writeText(const std::filesystem::path& path, const std::string& text)
@@ -77,7 +77,7 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
 inline std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 // What a media file holds, read back with libavformat.
