@@ -2,6 +2,9 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
+#include <cstring>
+
 void JSONTextWriter::separate()
 {
     if (needsComma_)
@@ -52,17 +55,45 @@ void JSONTextWriter::string(std::string_view text)
     needsComma_ = true;
 }
 
-// Pictures make up almost all of a document and need no escapes, so plain runs are copied whole.
+namespace {
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+
+// Whether any of eight bytes is below 0x20, a quote or a backslash (bytes of 0x80 and above never
+// match, so letters beyond ASCII pass through as they are).
+bool needsEscape(std::uint64_t word)
+{
+    auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highBits; };
+    std::uint64_t control = (word - ones * 0x20) & ~word & highBits;
+    return (control | zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\'))) != 0;
+}
+
+bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+} // namespace
+
+// Pictures make up almost all of a document and need no escapes, so plain runs are found eight bytes
+// at a time and copied whole.
 void JSONTextWriter::appendEscaped(std::string_view text)
 {
     static const char hex[] = "0123456789abcdef";
     size_t runStart = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!needsEscape(word)) {
+                i += 8;
+                continue;
+            }
+        }
         auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        if (!needsEscape(c)) {
+            ++i;
             continue;
+        }
         out_.append(text.substr(runStart, i - runStart));
-        runStart = i + 1;
+        runStart = ++i;
         switch (c) {
         case '"':
             out_ += "\\\"";

@@ -65,6 +65,8 @@ public:
     // document's value, read as nothing.
     template <class Record> static std::optional<Record> decodeDocument(const platform::Data& bytes)
     {
+        if (bytes.empty()) // no JSON at all, and an empty buffer has no address to hand the parser
+            return std::nullopt;
         thread_local simdjson::dom::parser parser;
         simdjson::dom::element root;
         if (parser.parse(bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS)

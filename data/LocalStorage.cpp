@@ -33,9 +33,9 @@ template <class Document> std::optional<Document> load(const std::string& key)
 }
 } // namespace
 
-void saveCollections(const std::vector<CollectionModel>& collections)
+void saveCollections(std::vector<CollectionModel> collections)
 {
-    save(Collection { collections }, collectionKey);
+    save(Collection { std::move(collections) }, collectionKey);
 }
 
 std::optional<std::vector<CollectionModel>> loadCollections()
@@ -45,7 +45,7 @@ std::optional<std::vector<CollectionModel>> loadCollections()
     return std::nullopt;
 }
 
-void saveHistory(const std::vector<HistoryModel>& history) { save(HistoryBaseModel { history }, historyKey); }
+void saveHistory(std::vector<HistoryModel> history) { save(HistoryBaseModel { std::move(history) }, historyKey); }
 
 std::optional<std::vector<HistoryModel>> loadHistory()
 {
@@ -54,9 +54,9 @@ std::optional<std::vector<HistoryModel>> loadHistory()
     return std::nullopt;
 }
 
-void saveUserHistory(const std::vector<UserHistoryModel>& history)
+void saveUserHistory(std::vector<UserHistoryModel> history)
 {
-    save(UserHistoryBaseModel { history }, userHistoryKey);
+    save(UserHistoryBaseModel { std::move(history) }, userHistoryKey);
 }
 
 std::optional<std::vector<UserHistoryModel>> loadUserHistory()
