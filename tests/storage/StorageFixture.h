@@ -3,10 +3,10 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -17,20 +17,13 @@ class StorageFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvi-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
-        platform::Settings::shared().set("dataDirectory", scratch_.string());
+        ASSERT_FALSE(scratch_.path().empty());
+        platform::Settings::shared().set("dataDirectory", scratch_.path().string());
         platform::UserDefaults::resetStandardUserDefaults(defaultsFolder());
         savedCout_ = std::cout.rdbuf(console_.rdbuf());
     }
 
-    void TearDown() override
-    {
-        std::cout.rdbuf(savedCout_);
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
-    }
+    void TearDown() override { std::cout.rdbuf(savedCout_); }
 
     std::filesystem::path defaultsFolder() const { return scratch_ / "defaults"; }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }
@@ -58,7 +51,7 @@ protected:
     }
 
 private:
-    std::filesystem::path scratch_;
+    ScratchFolder scratch_;
     std::ostringstream console_;
     std::streambuf* savedCout_ = nullptr;
 };
