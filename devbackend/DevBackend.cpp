@@ -4,6 +4,7 @@
 #include "devbackend/InputResolver.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <fstream>
@@ -110,6 +111,13 @@ platform::Expected<int, std::string> DevBackend::start(Options options)
     // One request per connection: no idle keep-alive connection holds a thread, so stop() is prompt.
     server_->set_keep_alive_max_count(1);
     server_->set_payload_max_length(1024 * 1024);
+    int listeningSocket = -1;
+    server_->set_socket_options([&listeningSocket](int socket) {
+        // Without the library's SO_REUSEPORT, a fixed port that is taken fails instead of being shared.
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listeningSocket = socket;
+    });
     installRoutes();
 
     int port = options.port == 0 ? server_->bind_to_any_port("127.0.0.1")
@@ -118,6 +126,9 @@ platform::Expected<int, std::string> DevBackend::start(Options options)
         server_.reset();
         return platform::unexpected("cannot listen on 127.0.0.1 port " + std::to_string(options.port));
     }
+    // The library listens with a backlog of 5: a burst of parallel clients overflows it and the last ones
+    // wait out a SYN retransmission (a second). Listening again on the bound socket raises the backlog.
+    ::listen(listeningSocket, SOMAXCONN);
     port_ = port;
     baseURL_ = std::string(options.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
     {
@@ -210,6 +221,11 @@ void DevBackend::serve(std::optional<Endpoint> endpoint, const httplib::Request&
 
     response.status = answer.status;
     bool drop = fault && fault->dropsMidBody;
+    if (answer.file && answer.status == 200 && !request.ranges.empty()) {
+        // Left unset, the status becomes 206 with the requested range cut from the file.
+        response.status = -1;
+        answer.status = 206;
+    }
     if (answer.file) {
         auto size = static_cast<std::size_t>(answer.file->size);
         auto cut = drop ? std::min(fault->bytesBeforeDrop.value_or(size / 2), size) : size;

@@ -31,6 +31,11 @@ TEST_F(DevBackendTest, listensOnAFreeLoopbackPortAndStopsCleanly)
     ASSERT_TRUE(second.start());
     EXPECT_NE(second.port(), backend.port());
 
+    devbackend::DevBackend sameport;
+    devbackend::DevBackend::Options options;
+    options.port = backend.port();
+    EXPECT_FALSE(sameport.start(options)) << "a taken port is reported, not shared";
+
     int port = second.port();
     second.stop();
     EXPECT_FALSE(second.isRunning());
