@@ -1,6 +1,6 @@
 #include "backend/NetworkUtil.h"
 
-#include "backend/ScrambleTables.h"
+#include "data/ScrambleTables.h"
 #include "data/HomeInputModel.h"
 #include "platform/foundation/HTTPClient.h"
 #include "platform/foundation/Locale.h"

@@ -1,12 +1,16 @@
 #include "data/AppPromote.h"
 
-std::optional<AppPromote> AppPromote::decode(simdjson::dom::element value)
+bool AppPromote::decodeInto(simdjson::dom::element value, AppPromote& record)
 {
-    JSONFieldReader reader(value);
-    AppPromote record;
-    reader.read("keyword", record.keyword);
-    reader.read("title", record.title);
-    reader.read("description", record.description);
-    reader.read("appBundle", record.appBundle);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "keyword")
+            return JSONFieldReader::readField(member, record.keyword);
+        if (key == "title")
+            return JSONFieldReader::readField(member, record.title);
+        if (key == "description")
+            return JSONFieldReader::readField(member, record.description);
+        if (key == "appBundle")
+            return JSONFieldReader::readField(member, record.appBundle);
+        return true; // members the record does not name are ignored
+    });
 }

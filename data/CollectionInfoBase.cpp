@@ -1,10 +1,12 @@
 #include "data/CollectionInfoBase.h"
 
-std::optional<CollectionInfoBase> CollectionInfoBase::decode(simdjson::dom::element value)
+bool CollectionInfoBase::decodeInto(simdjson::dom::element value, CollectionInfoBase& record)
 {
-    JSONFieldReader reader(value);
-    CollectionInfoBase record;
-    reader.read("collectionInfo", record.collectionInfo);
-    reader.read("status", record.status);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "collectionInfo")
+            return JSONFieldReader::readField(member, record.collectionInfo);
+        if (key == "status")
+            return JSONFieldReader::readField(member, record.status);
+        return true; // members the record does not name are ignored
+    });
 }

@@ -1,13 +1,18 @@
 #include "data/CollectionInfoDetail.h"
 
-std::optional<CollectionInfoDetail> CollectionInfoDetail::decode(simdjson::dom::element value)
+bool CollectionInfoDetail::decodeInto(simdjson::dom::element value, CollectionInfoDetail& record)
 {
-    JSONFieldReader reader(value);
-    CollectionInfoDetail record;
-    reader.read("id", record.id);
-    reader.read("title", record.title);
-    reader.read("author", record.author);
-    reader.read("isEmptyFeed", record.isEmptyFeed);
-    reader.read("sourceURL", record.sourceURL);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "id")
+            return JSONFieldReader::readField(member, record.id);
+        if (key == "title")
+            return JSONFieldReader::readField(member, record.title);
+        if (key == "author")
+            return JSONFieldReader::readField(member, record.author);
+        if (key == "isEmptyFeed")
+            return JSONFieldReader::readField(member, record.isEmptyFeed);
+        if (key == "sourceURL")
+            return JSONFieldReader::readField(member, record.sourceURL);
+        return true; // members the record does not name are ignored
+    });
 }

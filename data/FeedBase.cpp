@@ -1,11 +1,14 @@
 #include "data/FeedBase.h"
 
-std::optional<FeedBase> FeedBase::decode(simdjson::dom::element value)
+bool FeedBase::decodeInto(simdjson::dom::element value, FeedBase& record)
 {
-    JSONFieldReader reader(value);
-    FeedBase record;
-    reader.read("videos", record.videos);
-    reader.read("status", record.status);
-    reader.read("maxCursor", record.maxCursor);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "videos")
+            return JSONFieldReader::readField(member, record.videos);
+        if (key == "status")
+            return JSONFieldReader::readField(member, record.status);
+        if (key == "maxCursor")
+            return JSONFieldReader::readField(member, record.maxCursor);
+        return true; // members the record does not name are ignored
+    });
 }

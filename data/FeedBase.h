@@ -14,5 +14,6 @@ struct FeedBase {
     std::optional<std::int64_t> status;
     std::optional<std::int64_t> maxCursor;
 
-    static std::optional<FeedBase> decode(simdjson::dom::element value);
+    static std::optional<FeedBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<FeedBase>(value); }
+    static bool decodeInto(simdjson::dom::element value, FeedBase& record);
 };

@@ -22,5 +22,6 @@ struct HomeInputBase {
     std::optional<CollectionInfoBase> collectionResponse;
     std::optional<PostDetailBase> postResponse;
 
-    static std::optional<HomeInputBase> decode(simdjson::dom::element value);
+    static std::optional<HomeInputBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<HomeInputBase>(value); }
+    static bool decodeInto(simdjson::dom::element value, HomeInputBase& record);
 };

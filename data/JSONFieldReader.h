@@ -14,32 +14,26 @@
 // it, so no partly filled record is ever handed on. Keys match letter for letter; other members are ignored.
 class JSONFieldReader {
 public:
-    explicit JSONFieldReader(simdjson::dom::element value)
+    // Calls `field(key, value)` for each member of the object, in one pass; false when the value is no
+    // object or a member's reader refused its value.
+    template <class FieldReader> static bool readFields(simdjson::dom::element value, FieldReader&& field)
     {
-        if (value.get_object().get(object_) != simdjson::SUCCESS)
-            ok_ = false;
-    }
-
-    template <class T> void read(const char* key, std::optional<T>& field)
-    {
-        if (!ok_)
-            return;
-        simdjson::dom::element member;
-        if (object_.at_key(key).get(member) != simdjson::SUCCESS || member.is_null())
-            return;
-        T value;
-        if (!readValue(member, value)) {
-            ok_ = false;
-            return;
+        simdjson::dom::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS)
+            return false;
+        for (auto member : object) {
+            if (!field(member.key, member.value))
+                return false;
         }
-        field = std::move(value);
+        return true;
     }
 
-    template <class Record> std::optional<Record> finish(Record record)
+    // One member: null leaves the field as it is (absent), any other value must have the field's type.
+    template <class T> static bool readField(simdjson::dom::element member, std::optional<T>& field)
     {
-        if (!ok_)
-            return std::nullopt;
-        return record;
+        if (member.is_null())
+            return true;
+        return readValue(member, field.emplace());
     }
 
     static bool readValue(simdjson::dom::element value, std::string& out)
@@ -85,25 +79,26 @@ public:
         out.clear();
         out.reserve(array.size());
         for (simdjson::dom::element item : array) {
-            if (item.is_null())
+            if (item.is_null() || !readValue(item, out.emplace_back()))
                 return false;
-            T element;
-            if (!readValue(item, element))
-                return false;
-            out.push_back(std::move(element));
         }
         return true;
     }
 
     template <class Record>
-        requires requires(simdjson::dom::element e) { Record::decode(e); }
+        requires requires(simdjson::dom::element e, Record& r) { Record::decodeInto(e, r); }
     static bool readValue(simdjson::dom::element value, Record& out)
     {
-        auto record = Record::decode(value);
-        if (!record)
-            return false;
-        out = std::move(*record);
-        return true;
+        return Record::decodeInto(value, out);
+    }
+
+    // Reads one JSON value into a record, or nothing when any value in it has a wrong type.
+    template <class Record> static std::optional<Record> decode(simdjson::dom::element value)
+    {
+        std::optional<Record> record(std::in_place);
+        if (!Record::decodeInto(value, *record))
+            return std::nullopt;
+        return record;
     }
 
     // Reads an answer body into its top-level record; invalid JSON or UTF-8 fails like a wrong type.
@@ -113,10 +108,6 @@ public:
         simdjson::dom::element root;
         if (parser.parse(body.data(), body.size()).get(root) != simdjson::SUCCESS)
             return std::nullopt;
-        return Record::decode(root);
+        return decode<Record>(root);
     }
-
-private:
-    simdjson::dom::object object_;
-    bool ok_ = true;
 };

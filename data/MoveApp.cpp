@@ -1,17 +1,26 @@
 #include "data/MoveApp.h"
 
-std::optional<MoveApp> MoveApp::decode(simdjson::dom::element value)
+bool MoveApp::decodeInto(simdjson::dom::element value, MoveApp& record)
 {
-    JSONFieldReader reader(value);
-    MoveApp record;
-    reader.read("show", record.show);
-    reader.read("title", record.title);
-    reader.read("description", record.description);
-    reader.read("appIconURL", record.appIconURL);
-    reader.read("appName", record.appName);
-    reader.read("appSubtitle", record.appSubtitle);
-    reader.read("appURL", record.appURL);
-    reader.read("dontShowID", record.dontShowID);
-    reader.read("showToAllUsers", record.showToAllUsers);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "show")
+            return JSONFieldReader::readField(member, record.show);
+        if (key == "title")
+            return JSONFieldReader::readField(member, record.title);
+        if (key == "description")
+            return JSONFieldReader::readField(member, record.description);
+        if (key == "appIconURL")
+            return JSONFieldReader::readField(member, record.appIconURL);
+        if (key == "appName")
+            return JSONFieldReader::readField(member, record.appName);
+        if (key == "appSubtitle")
+            return JSONFieldReader::readField(member, record.appSubtitle);
+        if (key == "appURL")
+            return JSONFieldReader::readField(member, record.appURL);
+        if (key == "dontShowID")
+            return JSONFieldReader::readField(member, record.dontShowID);
+        if (key == "showToAllUsers")
+            return JSONFieldReader::readField(member, record.showToAllUsers);
+        return true; // members the record does not name are ignored
+    });
 }

@@ -1,10 +1,12 @@
 #include "data/MusicInfoBase.h"
 
-std::optional<MusicInfoBase> MusicInfoBase::decode(simdjson::dom::element value)
+bool MusicInfoBase::decodeInto(simdjson::dom::element value, MusicInfoBase& record)
 {
-    JSONFieldReader reader(value);
-    MusicInfoBase record;
-    reader.read("musicInfo", record.musicInfo);
-    reader.read("status", record.status);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "musicInfo")
+            return JSONFieldReader::readField(member, record.musicInfo);
+        if (key == "status")
+            return JSONFieldReader::readField(member, record.status);
+        return true; // members the record does not name are ignored
+    });
 }

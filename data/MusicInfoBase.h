@@ -13,5 +13,6 @@ struct MusicInfoBase {
     std::optional<MusicInfoDetail> musicInfo;
     std::optional<std::int64_t> status;
 
-    static std::optional<MusicInfoBase> decode(simdjson::dom::element value);
+    static std::optional<MusicInfoBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<MusicInfoBase>(value); }
+    static bool decodeInto(simdjson::dom::element value, MusicInfoBase& record);
 };

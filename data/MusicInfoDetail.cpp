@@ -1,14 +1,20 @@
 #include "data/MusicInfoDetail.h"
 
-std::optional<MusicInfoDetail> MusicInfoDetail::decode(simdjson::dom::element value)
+bool MusicInfoDetail::decodeInto(simdjson::dom::element value, MusicInfoDetail& record)
 {
-    JSONFieldReader reader(value);
-    MusicInfoDetail record;
-    reader.read("id", record.id);
-    reader.read("title", record.title);
-    reader.read("author", record.author);
-    reader.read("cover", record.cover);
-    reader.read("isEmptyFeed", record.isEmptyFeed);
-    reader.read("sourceURL", record.sourceURL);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "id")
+            return JSONFieldReader::readField(member, record.id);
+        if (key == "title")
+            return JSONFieldReader::readField(member, record.title);
+        if (key == "author")
+            return JSONFieldReader::readField(member, record.author);
+        if (key == "cover")
+            return JSONFieldReader::readField(member, record.cover);
+        if (key == "isEmptyFeed")
+            return JSONFieldReader::readField(member, record.isEmptyFeed);
+        if (key == "sourceURL")
+            return JSONFieldReader::readField(member, record.sourceURL);
+        return true; // members the record does not name are ignored
+    });
 }

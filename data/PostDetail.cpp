@@ -1,15 +1,22 @@
 #include "data/PostDetail.h"
 
-std::optional<PostDetail> PostDetail::decode(simdjson::dom::element value)
+bool PostDetail::decodeInto(simdjson::dom::element value, PostDetail& record)
 {
-    JSONFieldReader reader(value);
-    PostDetail record;
-    reader.read("id", record.id);
-    reader.read("username", record.username);
-    reader.read("profilePicURL", record.profilePicURL);
-    reader.read("imgUrl", record.imgUrl);
-    reader.read("noWMUrl", record.noWMUrl);
-    reader.read("hdUrl", record.hdUrl);
-    reader.read("images", record.images);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "id")
+            return JSONFieldReader::readField(member, record.id);
+        if (key == "username")
+            return JSONFieldReader::readField(member, record.username);
+        if (key == "profilePicURL")
+            return JSONFieldReader::readField(member, record.profilePicURL);
+        if (key == "imgUrl")
+            return JSONFieldReader::readField(member, record.imgUrl);
+        if (key == "noWMUrl")
+            return JSONFieldReader::readField(member, record.noWMUrl);
+        if (key == "hdUrl")
+            return JSONFieldReader::readField(member, record.hdUrl);
+        if (key == "images")
+            return JSONFieldReader::readField(member, record.images);
+        return true; // members the record does not name are ignored
+    });
 }

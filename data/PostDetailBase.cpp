@@ -1,10 +1,12 @@
 #include "data/PostDetailBase.h"
 
-std::optional<PostDetailBase> PostDetailBase::decode(simdjson::dom::element value)
+bool PostDetailBase::decodeInto(simdjson::dom::element value, PostDetailBase& record)
 {
-    JSONFieldReader reader(value);
-    PostDetailBase record;
-    reader.read("postDetail", record.postDetail);
-    reader.read("status", record.status);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "postDetail")
+            return JSONFieldReader::readField(member, record.postDetail);
+        if (key == "status")
+            return JSONFieldReader::readField(member, record.status);
+        return true; // members the record does not name are ignored
+    });
 }

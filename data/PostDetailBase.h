@@ -13,5 +13,6 @@ struct PostDetailBase {
     std::optional<PostDetail> postDetail;
     std::optional<std::int64_t> status;
 
-    static std::optional<PostDetailBase> decode(simdjson::dom::element value);
+    static std::optional<PostDetailBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<PostDetailBase>(value); }
+    static bool decodeInto(simdjson::dom::element value, PostDetailBase& record);
 };

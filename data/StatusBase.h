@@ -18,7 +18,8 @@ struct StatusBase {
     std::optional<MoveApp> moveApp;
     std::optional<std::vector<AppPromote>> appPromote;
 
-    static std::optional<StatusBase> decode(simdjson::dom::element value);
+    static std::optional<StatusBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<StatusBase>(value); }
+    static bool decodeInto(simdjson::dom::element value, StatusBase& record);
 
     // Full mode only when the switch is present and false; true, null and absent mean bookmark-only mode.
     bool isFullMode() const { return isR.has_value() && !*isR; }

@@ -1,10 +1,12 @@
 #include "data/UserInfoBase.h"
 
-std::optional<UserInfoBase> UserInfoBase::decode(simdjson::dom::element value)
+bool UserInfoBase::decodeInto(simdjson::dom::element value, UserInfoBase& record)
 {
-    JSONFieldReader reader(value);
-    UserInfoBase record;
-    reader.read("userInfo", record.userInfo);
-    reader.read("status", record.status);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "userInfo")
+            return JSONFieldReader::readField(member, record.userInfo);
+        if (key == "status")
+            return JSONFieldReader::readField(member, record.status);
+        return true; // members the record does not name are ignored
+    });
 }

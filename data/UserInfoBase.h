@@ -13,5 +13,6 @@ struct UserInfoBase {
     std::optional<UserInfoDetail> userInfo;
     std::optional<std::int64_t> status;
 
-    static std::optional<UserInfoBase> decode(simdjson::dom::element value);
+    static std::optional<UserInfoBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<UserInfoBase>(value); }
+    static bool decodeInto(simdjson::dom::element value, UserInfoBase& record);
 };

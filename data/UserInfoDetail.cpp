@@ -1,14 +1,20 @@
 #include "data/UserInfoDetail.h"
 
-std::optional<UserInfoDetail> UserInfoDetail::decode(simdjson::dom::element value)
+bool UserInfoDetail::decodeInto(simdjson::dom::element value, UserInfoDetail& record)
 {
-    JSONFieldReader reader(value);
-    UserInfoDetail record;
-    reader.read("username", record.username);
-    reader.read("fullName", record.fullName);
-    reader.read("profilePicURL", record.profilePicURL);
-    reader.read("isPrivate", record.isPrivate);
-    reader.read("isEmptyFeed", record.isEmptyFeed);
-    reader.read("sourceURL", record.sourceURL);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "username")
+            return JSONFieldReader::readField(member, record.username);
+        if (key == "fullName")
+            return JSONFieldReader::readField(member, record.fullName);
+        if (key == "profilePicURL")
+            return JSONFieldReader::readField(member, record.profilePicURL);
+        if (key == "isPrivate")
+            return JSONFieldReader::readField(member, record.isPrivate);
+        if (key == "isEmptyFeed")
+            return JSONFieldReader::readField(member, record.isEmptyFeed);
+        if (key == "sourceURL")
+            return JSONFieldReader::readField(member, record.sourceURL);
+        return true; // members the record does not name are ignored
+    });
 }

@@ -1,16 +1,24 @@
 #include "data/Video.h"
 
-std::optional<Video> Video::decode(simdjson::dom::element value)
+bool Video::decodeInto(simdjson::dom::element value, Video& record)
 {
-    JSONFieldReader reader(value);
-    Video record;
-    reader.read("id", record.id);
-    reader.read("url", record.url);
-    reader.read("imgUrl", record.imgUrl);
-    reader.read("noWMUrl", record.noWMUrl);
-    reader.read("hdUrl", record.hdUrl);
-    reader.read("images", record.images);
-    reader.read("username", record.username);
-    reader.read("profilePicURL", record.profilePicURL);
-    return reader.finish(std::move(record));
+    return JSONFieldReader::readFields(value, [&record](std::string_view key, simdjson::dom::element member) {
+        if (key == "id")
+            return JSONFieldReader::readField(member, record.id);
+        if (key == "url")
+            return JSONFieldReader::readField(member, record.url);
+        if (key == "imgUrl")
+            return JSONFieldReader::readField(member, record.imgUrl);
+        if (key == "noWMUrl")
+            return JSONFieldReader::readField(member, record.noWMUrl);
+        if (key == "hdUrl")
+            return JSONFieldReader::readField(member, record.hdUrl);
+        if (key == "images")
+            return JSONFieldReader::readField(member, record.images);
+        if (key == "username")
+            return JSONFieldReader::readField(member, record.username);
+        if (key == "profilePicURL")
+            return JSONFieldReader::readField(member, record.profilePicURL);
+        return true; // members the record does not name are ignored
+    });
 }

@@ -18,5 +18,6 @@ struct Video {
     std::optional<std::string> username;
     std::optional<std::string> profilePicURL;
 
-    static std::optional<Video> decode(simdjson::dom::element value);
+    static std::optional<Video> decode(simdjson::dom::element value) { return JSONFieldReader::decode<Video>(value); }
+    static bool decodeInto(simdjson::dom::element value, Video& record);
 };

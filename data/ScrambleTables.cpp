@@ -1,4 +1,4 @@
-#include "backend/ScrambleTables.h"
+#include "data/ScrambleTables.h"
 
 #include "platform/foundation/Settings.h"
 
