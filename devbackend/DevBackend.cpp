@@ -87,7 +87,7 @@ platform::Expected<int, std::string> DevBackend::start(Options options)
     if (options.tables) {
         tables_ = *options.tables;
     } else {
-        auto tables = CodecTables::fromSharedSettings();
+        auto tables = ScrambleTables::fromSharedSettings();
         if (!tables)
             return platform::unexpected("the settings' tables are unusable: " + tables.error());
         tables_ = tables.value();
