@@ -22,7 +22,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build
-	$(BUILD)/quorvi-run
+	scripts/run.sh $(BUILD)
 
 # Address, undefined-behaviour and leak checking over the whole test suite.
 sanitize: deps

@@ -6,10 +6,7 @@
 namespace platform {
 
 namespace {
-bool isAllowed(unsigned char c)
-{
-    return std::isalnum(c) || std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
-}
+bool isAllowed(unsigned char c) { return std::isalnum(c) || std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr; }
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -24,6 +21,32 @@ std::size_t schemeEnd(const std::string& text)
             return std::string::npos;
     }
     return colon;
+}
+
+// Square brackets only belong around an IPv6 literal in the authority; elsewhere they must be escaped.
+bool bracketsWellPlaced(const std::string& text)
+{
+    auto firstBracket = text.find_first_of("[]");
+    if (firstBracket == std::string::npos)
+        return true;
+    auto end = schemeEnd(text);
+    std::size_t start = end == std::string::npos ? 0 : end + 1;
+    if (text.compare(start, 2, "//") != 0)
+        return false;
+    start += 2;
+    auto stop = text.find_first_of("/?#", start);
+    std::string authority = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    if (stop != std::string::npos && text.find_first_of("[]", stop) != std::string::npos)
+        return false;
+    if (auto at = authority.rfind('@'); at != std::string::npos)
+        authority.erase(0, at + 1);
+    auto close = authority.find(']');
+    if (authority.empty() || authority[0] != '[' || close == std::string::npos)
+        return false;
+    if (authority.find_first_of("[]", 1) != close || authority.find_first_of("[]", close + 1) != std::string::npos)
+        return false;
+    std::string rest = authority.substr(close + 1);
+    return rest.empty() || rest[0] == ':';
 }
 } // namespace
 
@@ -41,6 +64,11 @@ std::optional<URL> URL::fromString(const std::string& text)
         if (!isAllowed(c))
             return std::nullopt;
     }
+    // A fragment holds no second "#".
+    if (auto hash = text.find('#'); hash != std::string::npos && text.find('#', hash + 1) != std::string::npos)
+        return std::nullopt;
+    if (!bracketsWellPlaced(text))
+        return std::nullopt;
     return URL(text);
 }
 
@@ -102,11 +130,10 @@ std::string URL::path() const
 
 std::string URL::query() const
 {
+    // A "?" inside the fragment starts no query.
+    auto hash = text_.find('#');
     auto q = text_.find('?');
-    if (q == std::string::npos)
-        return "";
-    auto hash = text_.find('#', q);
-    if (hash != std::string::npos && hash < q)
+    if (q == std::string::npos || (hash != std::string::npos && hash < q))
         return "";
     return text_.substr(q + 1, hash == std::string::npos ? std::string::npos : hash - q - 1);
 }

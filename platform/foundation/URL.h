@@ -22,7 +22,10 @@ public:
     bool isFileURL() const { return scheme() == "file"; }
 
 private:
-    explicit URL(std::string text) : text_(std::move(text)) {}
+    explicit URL(std::string text)
+        : text_(std::move(text))
+    {
+    }
     std::string text_;
 };
 

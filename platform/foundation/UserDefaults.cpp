@@ -53,10 +53,13 @@ std::filesystem::path UserDefaults::fileFor(const std::string& key) const { retu
 
 std::optional<UserDefaults::Value> UserDefaults::load(const std::string& key) const
 {
-    std::ifstream in(fileFor(key), std::ios::binary);
+    std::ifstream in(fileFor(key), std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
     if (bytes.empty())
         return std::nullopt;
     std::string payload = bytes.substr(1);
@@ -81,8 +84,11 @@ std::optional<UserDefaults::Value> UserDefaults::load(const std::string& key) co
 void UserDefaults::store(const std::string& key, Value value)
 {
     std::string bytes;
-    if (auto* d = std::get_if<Data>(&value))
-        bytes = std::string(1, dataTag) + stringFromData(*d);
+    if (auto* d = std::get_if<Data>(&value)) {
+        bytes.reserve(d->size() + 1);
+        bytes.push_back(dataTag);
+        bytes.append(d->begin(), d->end());
+    }
     else if (auto* i = std::get_if<std::int64_t>(&value))
         bytes = std::string(1, integerTag) + std::to_string(*i);
     else if (auto* s = std::get_if<std::string>(&value))

@@ -1,0 +1,164 @@
+// The HD remux as the app runs it (the runner inside this process, libraries loaded) against spawning
+// the ffmpeg program for the same "-i IN -codec copy OUT", on the same generated H.264/AAC files.
+// Each iteration times both, so "ratio" (in-process time / spawned time) comes from one run.
+
+#include "platform/foundation/Subprocess.h"
+#include "platform/services/FFmpegRunner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+struct Clip {
+    const char* name;
+    const char* size;
+    int seconds;
+};
+const Clip clips[] = { { "10s_720p", "1280x720", 10 }, { "60s_1080p", "1920x1080", 60 } };
+
+std::filesystem::path workFolder()
+{
+    static const auto folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("quorvi-bench-remux-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// Generated once per run: 30 frames a second, AAC stereo, the index at the front as served files have it.
+std::filesystem::path clipFile(const Clip& clip)
+{
+    static std::map<std::string, std::filesystem::path> made;
+    auto found = made.find(clip.name);
+    if (found != made.end())
+        return found->second;
+    auto path = workFolder() / (std::string(clip.name) + ".mp4");
+    const std::string seconds = std::to_string(clip.seconds);
+    auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
+        "lavfi", "-i", std::string("testsrc2=size=") + clip.size + ":rate=30:duration=" + seconds, "-f", "lavfi", "-i",
+        "sine=frequency=440:sample_rate=48000:duration=" + seconds, "-ac", "2", "-c:v", "libx264", "-preset",
+        "veryfast", "-b:v", clip.size[0] == '1' && clip.size[1] == '9' ? "6M" : "3M", "-pix_fmt", "yuv420p", "-c:a",
+        "aac", "-b:a", "128k", "-movflags", "+faststart", path.string() });
+    if (!result.succeeded()) {
+        std::cerr << "cannot generate " << path << "\n";
+        std::exit(1);
+    }
+    return made.emplace(clip.name, path).first->second;
+}
+
+double inProcessRemux(const std::filesystem::path& input, const std::filesystem::path& output)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false, succeeded = false;
+    const auto start = std::chrono::steady_clock::now();
+    platform::FFmpegRunner::shared().executeAsync(
+        "-i " + input.string() + " -codec copy " + output.string(), [&](const platform::FFmpegOutcome& outcome) {
+            std::lock_guard lock(mutex);
+            finished = true;
+            succeeded = outcome.succeeded();
+            done.notify_all();
+        });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return finished; });
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!succeeded) {
+        std::cerr << "in-process remux failed\n";
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+double spawnedRemux(const std::filesystem::path& input, const std::filesystem::path& output)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i",
+        input.string(), "-codec", "copy", output.string() });
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.succeeded()) {
+        std::cerr << "ffmpeg remux failed\n";
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+void BM_RemuxInProcessVsSpawned(benchmark::State& state)
+{
+    const Clip& clip = clips[state.range(0)];
+    const auto input = clipFile(clip);
+    const auto output = workFolder() / "out.mov";
+    double inProcess = 0, spawned = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(output);
+        const double own = inProcessRemux(input, output);
+        std::filesystem::remove(output);
+        const double other = spawnedRemux(input, output);
+        inProcess += own;
+        spawned += other;
+        state.SetIterationTime(own);
+    }
+    std::filesystem::remove(output);
+    state.SetLabel(clip.name);
+    state.counters["in_process_ms"] = benchmark::Counter(inProcess * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["spawned_ms"] = benchmark::Counter(spawned * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = inProcess / spawned;
+    state.counters["input_MB"] = static_cast<double>(std::filesystem::file_size(input)) / 1e6;
+}
+BENCHMARK(BM_RemuxInProcessVsSpawned)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+long peakKiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Peak memory after a few remuxes and after many more: a leak or a growing buffer shows as growth.
+void BM_RemuxPeakMemory(benchmark::State& state)
+{
+    const Clip& clip = clips[state.range(0)];
+    const auto input = clipFile(clip);
+    const auto output = workFolder() / "mem.mov";
+    long afterWarmUp = 0, atEnd = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            std::filesystem::remove(output);
+            inProcessRemux(input, output);
+        }
+        afterWarmUp = peakKiB();
+        for (int i = 0; i < 20; ++i) {
+            std::filesystem::remove(output);
+            inProcessRemux(input, output);
+        }
+        atEnd = peakKiB();
+    }
+    std::filesystem::remove(output);
+    state.SetLabel(clip.name);
+    state.counters["peak_after_3_KiB"] = static_cast<double>(afterWarmUp);
+    state.counters["peak_after_23_KiB"] = static_cast<double>(atEnd);
+    state.counters["growth_KiB"] = static_cast<double>(atEnd - afterWarmUp);
+}
+BENCHMARK(BM_RemuxPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder(), ignored);
+    return 0;
+}

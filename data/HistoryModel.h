@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/JSONTextWriter.h"
+
+#include <simdjson.h>
+
+#include <optional>
+#include <string>
+
+// One entry of the saved-posts history: the post, its author, the day it was saved, its link and picture.
+struct HistoryModel {
+    std::string id;
+    std::string username;
+    std::string date;
+    std::string postURL;
+    std::string imgB64;
+
+    void encode(JSONTextWriter& writer) const;
+    static std::optional<HistoryModel> decode(simdjson::dom::element value);
+    bool operator==(const HistoryModel&) const = default;
+};

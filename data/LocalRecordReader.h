@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/foundation/Data.h"
+
+#include <simdjson.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reads the fields of one record that the app stored itself. Unlike the backend's answers, every field
+// is required: a missing key, a null or a value of another JSON type fails the record, and through it
+// the whole document, so a load never hands on a partial list. Keys may come in any order; keys that
+// the record does not know are skipped.
+class LocalRecordReader {
+public:
+    explicit LocalRecordReader(simdjson::dom::element value)
+    {
+        if (value.get_object().get(object_) != simdjson::SUCCESS)
+            ok_ = false;
+    }
+
+    template <class T> void read(const char* key, T& field)
+    {
+        if (!ok_)
+            return;
+        simdjson::dom::element member;
+        if (object_.at_key(key).get(member) != simdjson::SUCCESS || !readValue(member, field))
+            ok_ = false;
+    }
+
+    template <class Record> std::optional<Record> finish(Record record)
+    {
+        if (!ok_)
+            return std::nullopt;
+        return record;
+    }
+
+    static bool readValue(simdjson::dom::element value, std::string& out)
+    {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            return false;
+        out.assign(text);
+        return true;
+    }
+
+    template <class Record> static bool readValue(simdjson::dom::element value, std::vector<Record>& out)
+    {
+        simdjson::dom::array array;
+        if (value.get_array().get(array) != simdjson::SUCCESS)
+            return false;
+        out.clear();
+        out.reserve(array.size());
+        for (simdjson::dom::element item : array) {
+            auto record = Record::decode(item);
+            if (!record)
+                return false;
+            out.push_back(std::move(*record));
+        }
+        return true;
+    }
+
+    // A whole stored document: bytes that are not JSON (or not UTF-8), or that hold anything after the
+    // document's value, read as nothing.
+    template <class Record> static std::optional<Record> decodeDocument(const platform::Data& bytes)
+    {
+        if (bytes.empty()) // no JSON at all, and an empty buffer has no address to hand the parser
+            return std::nullopt;
+        thread_local simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS)
+            return std::nullopt;
+        return Record::decode(root);
+    }
+
+private:
+    simdjson::dom::object object_;
+    bool ok_ = true;
+};

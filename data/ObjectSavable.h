@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
+#include "data/ObjectSavableError.h"
+#include "platform/foundation/Expected.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <concepts>
+#include <optional>
+#include <string>
+#include <variant>
+
+// A record that the app stores itself: it writes itself as JSON and reads itself back.
+template <class Record>
+concept SavableRecord = requires(const Record& record, JSONTextWriter& writer, simdjson::dom::element value)
+{
+    record.encode(writer);
+    {
+        Record::decode(value)
+        } -> std::same_as<std::optional<Record>>;
+};
+
+// Stores records as JSON data values under keys of a user defaults object.
+class ObjectSavable {
+public:
+    explicit ObjectSavable(platform::UserDefaults& defaults)
+        : defaults_(defaults)
+    {
+    }
+
+    // Replaces whatever the key held with the record's JSON; on failure nothing is stored.
+    template <SavableRecord Record>
+    [[nodiscard]] std::optional<ObjectSavableError> setObject(const Record& value, const std::string& key)
+    {
+        JSONTextWriter writer;
+        value.encode(writer);
+        if (writer.failed())
+            return ObjectSavableError::unableToEncode;
+        defaults_.set(key, platform::dataFromString(writer.take()));
+        return std::nullopt;
+    }
+
+    // Only a data value counts: a text or a number under the key is no stored record.
+    template <SavableRecord Record>
+    platform::Expected<Record, ObjectSavableError> getObject(const std::string& key) const
+    {
+        auto stored = defaults_.object(key);
+        auto* bytes = stored ? std::get_if<platform::Data>(&*stored) : nullptr;
+        if (!bytes)
+            return platform::unexpected(ObjectSavableError::noValue);
+        auto record = LocalRecordReader::decodeDocument<Record>(*bytes);
+        if (!record)
+            return platform::unexpected(ObjectSavableError::unableToDecode);
+        return std::move(*record);
+    }
+
+private:
+    platform::UserDefaults& defaults_;
+};

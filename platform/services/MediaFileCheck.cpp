@@ -1,0 +1,195 @@
+#include "platform/services/MediaFileCheck.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <vector>
+#include <webp/decode.h>
+
+namespace platform {
+
+namespace {
+std::vector<unsigned char> readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool endedEarly;
+};
+
+void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
+
+// Warnings about odd but harmless markers are common in camera files; data that ends early is damage
+// (the library would fill the rest of the picture with grey).
+void jpegWarning(j_common_ptr info, int level)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF)
+        errors->endedEarly = true;
+}
+
+// Decodes every scan line: a file cut short or damaged in its data fails here, not only in its header.
+// No object with a destructor lives between setjmp and longjmp.
+bool decodesAsJpeg(const std::vector<unsigned char>& bytes, std::vector<unsigned char>& row)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.emit_message = jpegWarning;
+    errors.endedEarly = false;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    const bool complete = !errors.endedEarly;
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return complete;
+}
+
+bool decodesAsPng(const std::vector<unsigned char>& bytes)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    const bool decoded = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return decoded;
+}
+
+bool decodesAsWebp(const std::vector<unsigned char>& bytes)
+{
+    int width = 0, height = 0;
+    std::uint8_t* pixels = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
+    if (!pixels)
+        return false;
+    WebPFree(pixels);
+    return width > 0 && height > 0;
+}
+
+bool startsWith(
+    const std::vector<unsigned char>& bytes, std::initializer_list<unsigned char> prefix, std::size_t at = 0)
+{
+    if (bytes.size() < at + prefix.size())
+        return false;
+    std::size_t i = at;
+    for (unsigned char c : prefix) {
+        if (bytes[i++] != c)
+            return false;
+    }
+    return true;
+}
+
+// Owns the demuxer of one check.
+struct OpenedInput {
+    AVFormatContext* context = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    ~OpenedInput()
+    {
+        av_packet_free(&packet);
+        avformat_close_input(&context);
+    }
+};
+
+// A player needs frames to show: a still picture read as a one-frame "video" does not count.
+bool hasFramesToPlay(OpenedInput& input, int stream)
+{
+    int videoPackets = 0;
+    for (int read = 0; read < 500 && videoPackets < 2; ++read) {
+        if (av_read_frame(input.context, input.packet) < 0)
+            break;
+        if (input.packet->stream_index == stream && !(input.packet->flags & AV_PKT_FLAG_CORRUPT))
+            ++videoPackets;
+        av_packet_unref(input.packet);
+    }
+    return videoPackets >= 2;
+}
+
+std::string videoExtension(const AVInputFormat* format, const std::filesystem::path& path)
+{
+    std::string name = format->name;
+    std::string given = path.extension().string();
+    for (char& c : given)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.find("mov") != std::string::npos)
+        return given == ".mov" || given == ".m4v" ? given : ".mp4";
+    if (name.find("matroska") != std::string::npos)
+        return given == ".webm" ? ".webm" : ".mkv";
+    if (name == "avi")
+        return ".avi";
+    if (name == "mpegts")
+        return ".ts";
+    return given.empty() ? ".video" : given;
+}
+} // namespace
+
+std::optional<MediaFileCheck::ImageFormat> MediaFileCheck::decodableImage(const std::filesystem::path& path)
+{
+    const auto bytes = readAll(path);
+    std::vector<unsigned char> row;
+    if (startsWith(bytes, { 0xFF, 0xD8, 0xFF }))
+        return decodesAsJpeg(bytes, row) ? std::optional(ImageFormat::jpeg) : std::nullopt;
+    if (startsWith(bytes, { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' }))
+        return decodesAsPng(bytes) ? std::optional(ImageFormat::png) : std::nullopt;
+    if (startsWith(bytes, { 'R', 'I', 'F', 'F' }) && startsWith(bytes, { 'W', 'E', 'B', 'P' }, 8))
+        return decodesAsWebp(bytes) ? std::optional(ImageFormat::webp) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<std::string> MediaFileCheck::playableVideo(const std::filesystem::path& path)
+{
+    OpenedInput input;
+    if (!input.packet || avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    if (avformat_find_stream_info(input.context, nullptr) < 0)
+        return std::nullopt;
+    const AVCodec* decoder = nullptr;
+    int stream = av_find_best_stream(input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream < 0 || !decoder)
+        return std::nullopt;
+    const AVCodecParameters* codec = input.context->streams[stream]->codecpar;
+    if (codec->width <= 0 || codec->height <= 0 || !hasFramesToPlay(input, stream))
+        return std::nullopt;
+    return videoExtension(input.context->iformat, path);
+}
+
+std::string MediaFileCheck::extension(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::jpeg:
+        return ".jpg";
+    case ImageFormat::png:
+        return ".png";
+    case ImageFormat::webp:
+        return ".webp";
+    }
+    return "";
+}
+
+} // namespace platform

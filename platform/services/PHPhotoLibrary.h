@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/foundation/URL.h"
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+enum class PHAccessLevel { addOnly, readWrite };
+enum class PHAuthorizationStatus { notDetermined, restricted, denied, authorized, limited };
+
+// The library's error codes, as the platform numbers them.
+enum PHPhotosErrorCode : int {
+    PHPhotosErrorInternal = -1,
+    PHPhotosErrorChangeNotSupported = 3300,
+    PHPhotosErrorInvalidResource = 3302,
+    PHPhotosErrorMissingResource = 3303,
+    PHPhotosErrorNotEnoughSpace = 3305,
+    PHPhotosErrorAccessRestricted = 3310,
+    PHPhotosErrorAccessUserDenied = 3311,
+};
+
+struct PHPhotosError {
+    int code = PHPhotosErrorInternal;
+    std::string description;
+};
+
+// One new asset asked for inside a change block; the library adds it when the block has run.
+class PHAssetChangeRequest {
+public:
+    enum class Kind { image, video };
+
+    // Only valid inside a change block of performChanges; elsewhere there is nothing to add it to and
+    // the answer is null.
+    static PHAssetChangeRequest* creationRequestForAssetFromImageAtFileURL(const URL& fileURL);
+    static PHAssetChangeRequest* creationRequestForAssetFromVideoAtFileURL(const URL& fileURL);
+
+    Kind kind() const { return kind_; }
+    const URL& fileURL() const { return fileURL_; }
+    PHAssetChangeRequest(Kind kind, URL fileURL)
+        : kind_(kind)
+        , fileURL_(std::move(fileURL))
+    {
+    }
+
+private:
+    Kind kind_;
+    URL fileURL_;
+};
+
+// The photo library: a real folder, the user's pictures directory (Settings::picturesDirectory()). A
+// change request copies the file in under a new unique name, written atomically, after checking that it
+// is a picture that decodes or a video that plays. Permission is the setting "photoLibraryAuthorization"
+// ("authorized", "limited", "denied", "restricted" or "notDetermined"); an undecided user is asked
+// through the authorization prompt when a change needs access.
+class PHPhotoLibrary {
+public:
+    using ChangeBlock = std::function<void()>;
+    using Completion = std::function<void(bool success, const std::optional<PHPhotosError>& error)>;
+    // Asked on the library's thread; answers what the user chose.
+    using AuthorizationPrompt = std::function<PHAuthorizationStatus(PHAccessLevel)>;
+
+    static PHPhotoLibrary& sharedPhotoLibrary();
+    PHPhotoLibrary();
+    // Finishes the changes already asked for.
+    ~PHPhotoLibrary();
+    PHPhotoLibrary(const PHPhotoLibrary&) = delete;
+    PHPhotoLibrary& operator=(const PHPhotoLibrary&) = delete;
+
+    static PHAuthorizationStatus authorizationStatusForAccessLevel(PHAccessLevel level);
+    // Replaces the prompt (the default grants access, as the desktop has no dialog of its own; a front
+    // end installs one that asks).
+    static void setAuthorizationPrompt(AuthorizationPrompt prompt);
+
+    // Runs the change block on the library's own thread, then applies its requests; the completion is
+    // called once, on that thread.
+    void performChanges(ChangeBlock changes, Completion completion);
+
+    std::filesystem::path libraryFolder() const;
+
+private:
+    struct Job {
+        ChangeBlock changes;
+        Completion completion;
+    };
+    void work();
+    std::optional<PHPhotosError> apply(const std::deque<PHAssetChangeRequest>& requests) const;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+std::string toString(PHAuthorizationStatus status);
+
+} // namespace platform

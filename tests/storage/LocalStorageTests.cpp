@@ -1,0 +1,127 @@
+#include "StorageFixture.h"
+
+#include "data/LocalStorage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace {
+
+CollectionModel collectionNamed(std::string name, int videos)
+{
+    CollectionModel collection { std::move(name), {} };
+    for (int i = 0; i < videos; ++i)
+        collection.videos.push_back(
+            { "/9j/4AAQ" + std::to_string(i) + "==", "https://vm.example.test/v/" + std::to_string(i) });
+    return collection;
+}
+
+struct ListKind {
+    const char* key;
+    std::function<bool()> loadFindsList;
+};
+
+const ListKind listKinds[] = {
+    { "collection", [] { return loadCollections().has_value(); } },
+    { "history", [] { return loadHistory().has_value(); } },
+    { "userHistory", [] { return loadUserHistory().has_value(); } },
+};
+
+} // namespace
+
+using LocalStorage = StorageFixture;
+
+TEST_F(LocalStorage, FreshInstallLoadsNothingAndSaysSo)
+{
+    for (const auto& kind : listKinds) {
+        EXPECT_FALSE(kind.loadFindsList()) << kind.key;
+        EXPECT_EQ(takeConsole(), noValueLine) << kind.key;
+        EXPECT_FALSE(defaults().object(kind.key).has_value()) << "a load must not create " << kind.key;
+    }
+}
+
+TEST_F(LocalStorage, EmptyListsAreStoredAsEmptyArraysAndLoadSilently)
+{
+    saveCollections({});
+    saveHistory({});
+    saveUserHistory({});
+    EXPECT_EQ(storedText("collection"), R"({"collections":[]})");
+    EXPECT_EQ(storedText("history"), R"({"history":[]})");
+    EXPECT_EQ(storedText("userHistory"), R"({"history":[]})");
+
+    EXPECT_EQ(loadCollections(), std::vector<CollectionModel> {});
+    EXPECT_EQ(loadHistory(), std::vector<HistoryModel> {});
+    EXPECT_EQ(loadUserHistory(), std::vector<UserHistoryModel> {});
+    EXPECT_EQ(takeConsole(), "");
+}
+
+TEST_F(LocalStorage, DocumentsAreCompactWithFieldsInRecordOrder)
+{
+    saveCollections({ collectionNamed("Trips", 1) });
+    saveHistory({ { "7310", "anna", "20240131", "https://vm.example.test/p/1", "QUJD" } });
+    saveUserHistory({ { "anna", "Anna K", "REVG" } });
+
+    EXPECT_EQ(storedText("collection"),
+        R"({"collections":[{"name":"Trips","videos":[{"thumbnail":"/9j/4AAQ0==","url":"https://vm.example.test/v/0"}]}]})");
+    EXPECT_EQ(storedText("history"),
+        R"({"history":[{"id":"7310","username":"anna","date":"20240131","postURL":"https://vm.example.test/p/1","imgB64":"QUJD"}]})");
+    EXPECT_EQ(storedText("userHistory"), R"({"history":[{"username":"anna","name":"Anna K","profilePicB64":"REVG"}]})");
+    EXPECT_EQ(takeConsole(), "");
+}
+
+TEST_F(LocalStorage, ListsSurviveARestartUnchangedInOrder)
+{
+    const std::vector<CollectionModel> collections {
+        collectionNamed("Reisen ✈️ 2024", 3),
+        collectionNamed("", 0),
+        collectionNamed("猫 🐈‍⬛ \"quoted\" back\\slash\nnew line\ttab \x01 ctl", 2),
+    };
+    const std::vector<HistoryModel> history {
+        { "2", "zoë_🌸", "31.01.2024", "https://vm.example.test/p/2", "" },
+        { "1", "", "", "", "QUJD" },
+    };
+    const std::vector<UserHistoryModel> users { { "ola", "Ola Nordmann 🇳🇴 Ørsta", "REVG" },
+        { "mei", "李梅 👩🏽‍💻", "" } };
+    saveCollections(collections);
+    saveHistory(history);
+    saveUserHistory(users);
+
+    restart();
+    EXPECT_EQ(loadCollections(), collections);
+    EXPECT_EQ(loadHistory(), history);
+    EXPECT_EQ(loadUserHistory(), users);
+    EXPECT_EQ(takeConsole(), "");
+
+    // Any standard reader must see the same texts, not only our own.
+    auto stored = nlohmann::json::parse(storedText("collection"));
+    EXPECT_EQ(stored["collections"][0]["name"], collections[0].name);
+    EXPECT_EQ(stored["collections"][2]["name"], collections[2].name);
+    EXPECT_EQ(nlohmann::json::parse(storedText("userHistory"))["history"][1]["name"], users[1].name);
+}
+
+TEST_F(LocalStorage, ASaveReplacesTheWholeListAndTouchesNoOther)
+{
+    saveHistory({ { "1", "a", "d", "u", "i" }, { "2", "b", "d", "u", "i" } });
+    saveUserHistory({ { "a", "A", "p" } });
+    saveHistory({ { "3", "c", "d", "u", "i" } });
+
+    EXPECT_EQ(loadHistory(), (std::vector<HistoryModel> { { "3", "c", "d", "u", "i" } }));
+    EXPECT_EQ(loadUserHistory(), (std::vector<UserHistoryModel> { { "a", "A", "p" } }));
+    EXPECT_FALSE(loadCollections().has_value());
+}
+
+// Both histories use the inner key "history"; only the defaults key tells them apart, so a document
+// under the wrong key must not pass for the other list.
+TEST_F(LocalStorage, HistoriesAreToldApartByTheirKeyOnly)
+{
+    saveUserHistory({ { "anna", "Anna", "REVG" } });
+    storeText("history", storedText("userHistory"));
+    EXPECT_FALSE(loadHistory().has_value());
+    EXPECT_EQ(takeConsole(), unableToDecodeLine);
+
+    saveHistory({ { "1", "anna", "20240101", "u", "QUJD" } });
+    storeText("userHistory", storedText("history"));
+    EXPECT_FALSE(loadUserHistory().has_value());
+    EXPECT_EQ(takeConsole(), unableToDecodeLine);
+}
