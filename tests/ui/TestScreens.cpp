@@ -21,6 +21,13 @@ std::shared_ptr<platform::UITableViewCell> SampleVC::tableViewCellForRowAtIndexP
     return cell;
 }
 
+std::shared_ptr<RecordingVC> screenFor(const std::string& name)
+{
+    auto vc = std::make_shared<RecordingVC>();
+    vc->name = name;
+    return vc;
+}
+
 QV_REGISTER_CLASS(RecordingVC, UIViewController) { }
 
 QV_REGISTER_CLASS(SampleVC, RecordingVC)

@@ -60,6 +60,8 @@ public:
 
 class PlainVC : public RecordingVC { };
 
+std::shared_ptr<RecordingVC> screenFor(const std::string& name);
+
 // A view that fills itself from the nib "SampleCard" with itself as owner.
 class SampleCard : public platform::UIView {
 public:
