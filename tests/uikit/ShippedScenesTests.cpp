@@ -1,5 +1,5 @@
 #include "platform/ui/SceneCheck.h"
-#include "uikit/UIKitClasses.h"
+#include "app/AppClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 // Scenes connect outlets and actions by name; this is what keeps the names honest.
 TEST(ShippedScenes, everyOutletAndActionResolves)
 {
-    linkUIKitClasses();
+    linkAppClasses();
     const auto faults = platform::checkAllScenes();
     for (const auto& fault : faults)
         ADD_FAILURE() << fault;

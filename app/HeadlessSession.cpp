@@ -1,0 +1,160 @@
+#include "app/HeadlessSession.h"
+
+#include "app/ZPTabBarController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/ViewTreeDump.h"
+#include "uikit/KDPopupView.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+constexpr double launchPollInterval = 0.01;
+
+std::optional<double> parseSeconds(const std::string& text)
+{
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value >= 0))
+        return std::nullopt;
+    return value;
+}
+
+bool launchPopupShown(const UIWindow& window)
+{
+    auto root = window.rootViewController();
+    return root && root->isViewLoaded() && root->view()->viewWithTag(KDPopupView::popupTag);
+}
+} // namespace
+
+std::string HeadlessSession::usage()
+{
+    return "usage: quorvi [--settings FILE] [--dump-after SECONDS] [--exit-after-launch [--launch-timeout SECONDS]]\n"
+           "  QUORVI_SETTINGS=FILE also names the settings; SIGUSR1 prints the screen.\n";
+}
+
+std::optional<HeadlessSession::Options> HeadlessSession::parse(
+    const std::vector<std::string>& arguments, std::string& error)
+{
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments[++i];
+        };
+        if (argument == "--settings") {
+            options.settingsFile = next();
+            if (!options.settingsFile) {
+                error = "--settings needs a file";
+                return std::nullopt;
+            }
+        } else if (argument == "--dump-after" || argument == "--launch-timeout") {
+            auto value = next();
+            auto seconds = value ? parseSeconds(*value) : std::nullopt;
+            if (!seconds) {
+                error = argument + " needs a number of seconds";
+                return std::nullopt;
+            }
+            if (argument == "--dump-after")
+                options.dumpAfterSeconds = *seconds;
+            else
+                options.launchTimeoutSeconds = *seconds;
+        } else if (argument == "--exit-after-launch") {
+            options.exitAfterLaunch = true;
+        } else {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+bool HeadlessSession::start(const Options& options)
+{
+    if (options.settingsFile && !Settings::shared().loadFile(*options.settingsFile)) {
+        std::cerr << "cannot read the settings file " << *options.settingsFile << '\n';
+        return false;
+    }
+    listenForSignals();
+    auto loop = RunLoop::main();
+    if (options.dumpAfterSeconds)
+        loop->postAt(loop->now() + *options.dumpAfterSeconds, [] { std::cout << screenDump() << std::flush; });
+    if (options.exitAfterLaunch)
+        watchLaunch(loop->now() + options.launchTimeoutSeconds);
+    return true;
+}
+
+void HeadlessSession::watchLaunch(double deadline)
+{
+    auto loop = RunLoop::main();
+    auto window = UIApplication::shared().keyWindow();
+    if (window && std::dynamic_pointer_cast<ZPTabBarController>(window->rootViewController())) {
+        std::cout << "Reached the tab frame." << std::endl;
+        finish(reachedTabFrame);
+        return;
+    }
+    if (window && launchPopupShown(*window)) {
+        std::cout << "The launch stopped at a popup:\n" << screenDump() << std::flush;
+        finish(stoppedAtPopup);
+        return;
+    }
+    if (loop->now() >= deadline) {
+        std::cout << "The launch did not end in time:\n" << screenDump() << std::flush;
+        finish(launchTimedOut);
+        return;
+    }
+    loop->postAt(loop->now() + launchPollInterval, [this, deadline] { watchLaunch(deadline); });
+}
+
+void HeadlessSession::finish(int code)
+{
+    exitCode_ = code;
+    RunLoop::main()->stop();
+}
+
+void HeadlessSession::listenForSignals()
+{
+    // SIGUSR1 (a dump) and SIGINT/SIGTERM (a clean end) are taken by one thread that hands them to the run
+    // loop, so no handler runs on a thread in the middle of the app's work. Threads made later inherit the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    auto loop = RunLoop::main();
+    std::thread([signals, loop] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0)
+                return;
+            if (signal == SIGUSR1) {
+                loop->post([] { std::cout << screenDump() << std::flush; });
+            } else {
+                loop->post([loop] { loop->stop(); });
+                return;
+            }
+        }
+    }).detach();
+}
+
+std::string HeadlessSession::screenDump()
+{
+    auto window = UIApplication::shared().keyWindow();
+    if (!window)
+        return "(no window)\n";
+    auto root = window->rootViewController();
+    auto top = root ? root->topmostVisibleController() : nullptr;
+    return "--- screen: " + (top ? top->className() : std::string("(none)")) + " ---\n" + dumpViewTree(*window);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the app does around its run loop while it has no window of its own on the desktop: it reads its
+// command line, prints a readable dump of the screen on request (SIGUSR1, or once after a delay), and for
+// smoke tests ends by itself once the launch is over.
+class HeadlessSession {
+public:
+    struct Options {
+        std::optional<std::string> settingsFile;
+        std::optional<double> dumpAfterSeconds;
+        bool exitAfterLaunch = false;
+        double launchTimeoutSeconds = 30;
+    };
+    // Exit codes of --exit-after-launch.
+    static constexpr int reachedTabFrame = 0;
+    static constexpr int stoppedAtPopup = 3;
+    static constexpr int launchTimedOut = 4;
+
+    // The options, or a message for the user when the command line is wrong.
+    static std::optional<Options> parse(const std::vector<std::string>& arguments, std::string& error);
+    static std::string usage();
+
+    // Loads the settings file and sets up the dumps and the end of a smoke test on the main run loop; call it
+    // before the application loop starts. False (with a message) when the settings cannot be read.
+    bool start(const Options& options);
+    // The code to exit with once the run loop has stopped.
+    int exitCode() const { return exitCode_; }
+
+    // The screen as a person would see it: the controller on show and the window's view tree.
+    static std::string screenDump();
+
+private:
+    void watchLaunch(double deadline);
+    void finish(int code);
+    static void listenForSignals();
+
+    int exitCode_ = 0;
+};

@@ -1,0 +1,5 @@
+#include "screens/collections/CollectionsVC.h"
+
+#include "platform/ui/ClassRegistry.h"
+
+QV_REGISTER_CLASS(CollectionsVC, BaseVC) { }
