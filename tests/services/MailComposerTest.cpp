@@ -5,7 +5,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIWindow.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/RecordingMailProgram.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -20,36 +20,6 @@ using platform::MFMailComposeViewController;
 using platform::Settings;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The mail program of these tests: keeps its arguments and the message it was given, then exits with the
-// status it was told to.
-struct RecordingMailProgram {
-    ScratchFolder folder;
-    std::filesystem::path script = folder / "record-mail";
-    RecordingMailProgram(int exitStatus = 0)
-    {
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                              << "cat > \"$(dirname \"$0\")/message\"\nexit " << exitStatus << "\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        Settings::shared().set("mailProgram", nlohmann::json::array({ script.string(), "-t", "-i" }));
-        Settings::shared().set("mailFrom", "device@example.org");
-    }
-    ~RecordingMailProgram()
-    {
-        Settings::shared().set("mailProgram", nlohmann::json::array());
-        Settings::shared().remove("mailFrom");
-    }
-    std::string message() const { return readFile(folder / "message"); }
-    std::string arguments() const { return readFile(folder / "arguments"); }
-};
 
 struct Finish {
     int calls = 0;
@@ -273,7 +243,7 @@ TEST(MFMailComposeViewController, cancelReportsCancelledWithoutRunningTheProgram
     ASSERT_TRUE(driver.tapButton("Cancel")) << driver.lastError();
     EXPECT_EQ(delegate->finish.calls, 1);
     EXPECT_EQ(delegate->finish.result, MFMailComposeResult::cancelled);
-    EXPECT_FALSE(std::filesystem::exists(program.folder / "message"));
+    EXPECT_FALSE(program.received());
 }
 
 TEST(MailMessage, keepsHeaderInjectionOutOfTheSubject)
