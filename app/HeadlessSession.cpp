@@ -18,7 +18,7 @@
 using namespace platform;
 
 namespace {
-constexpr double launchPollInterval = 0.01;
+constexpr double launchPollInterval = 0.002;
 
 std::optional<double> parseSeconds(const std::string& text)
 {
@@ -90,31 +90,36 @@ bool HeadlessSession::start(const Options& options)
     auto loop = RunLoop::main();
     if (options.dumpAfterSeconds)
         loop->postAt(loop->now() + *options.dumpAfterSeconds, [] { std::cout << screenDump() << std::flush; });
-    if (options.exitAfterLaunch)
-        watchLaunch(loop->now() + options.launchTimeoutSeconds);
+    watchLaunch(loop->now() + options.launchTimeoutSeconds, options.exitAfterLaunch, false);
     return true;
 }
 
-void HeadlessSession::watchLaunch(double deadline)
+void HeadlessSession::watchLaunch(double deadline, bool exitWhenSettled, bool popupReported)
 {
     auto loop = RunLoop::main();
     auto window = UIApplication::shared().keyWindow();
     if (window && std::dynamic_pointer_cast<ZPTabBarController>(window->rootViewController())) {
         std::cout << "Reached the tab frame." << std::endl;
-        finish(reachedTabFrame);
+        if (exitWhenSettled)
+            finish(reachedTabFrame);
         return;
     }
-    if (window && launchPopupShown(*window)) {
+    if (!popupReported && window && launchPopupShown(*window)) {
         std::cout << "The launch stopped at a popup:\n" << screenDump() << std::flush;
-        finish(stoppedAtPopup);
-        return;
+        if (exitWhenSettled) {
+            finish(stoppedAtPopup);
+            return;
+        }
+        popupReported = true;
     }
-    if (loop->now() >= deadline) {
+    if (exitWhenSettled && loop->now() >= deadline) {
         std::cout << "The launch did not end in time:\n" << screenDump() << std::flush;
         finish(launchTimedOut);
         return;
     }
-    loop->postAt(loop->now() + launchPollInterval, [this, deadline] { watchLaunch(deadline); });
+    // Once a popup waits for the user, a slower look is enough.
+    loop->postAt(loop->now() + (popupReported ? 0.25 : launchPollInterval),
+        [this, deadline, exitWhenSettled, popupReported] { watchLaunch(deadline, exitWhenSettled, popupReported); });
 }
 
 void HeadlessSession::finish(int code)

@@ -5,8 +5,9 @@
 #include <vector>
 
 // What the app does around its run loop while it has no window of its own on the desktop: it reads its
-// command line, prints a readable dump of the screen on request (SIGUSR1, or once after a delay), and for
-// smoke tests ends by itself once the launch is over.
+// command line, says where the launch ended (the tab frame, or a popup with a dump of the screen), prints a
+// readable dump of the screen on request (SIGUSR1, or once after a delay), and for smoke tests ends by itself
+// once the launch is over.
 class HeadlessSession {
 public:
     struct Options {
@@ -34,7 +35,8 @@ public:
     static std::string screenDump();
 
 private:
-    void watchLaunch(double deadline);
+    // Reports once where the launch ended; with `exitWhenSettled` it also ends the run there.
+    void watchLaunch(double deadline, bool exitWhenSettled, bool popupReported);
     void finish(int code);
     static void listenForSignals();
 
