@@ -151,7 +151,7 @@ protected:
     void push(const std::shared_ptr<UIViewController>& screen)
     {
         navigation->pushViewController(screen, true);
-        driver->settle();
+        driver->advance(UINavigationController::transitionDuration);
     }
     bool barHidden() { return tabs->tabBar()->isHidden(); }
 

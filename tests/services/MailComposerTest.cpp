@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/RecordingMailProgram.h"
@@ -198,6 +199,7 @@ TEST(MFMailComposeViewController, sendsAWellFormedMessageToTheProgramAndReportsS
     composer->cancel();
     loop.runUntilIdle();
     EXPECT_EQ(delegate->finish.calls, 1);
+    platform::UIApplication::shared().reset();
 }
 
 TEST(MFMailComposeViewController, reportsFailureWhenTheProgramFailsOrTheMailCannotBeWritten)
@@ -244,6 +246,7 @@ TEST(MFMailComposeViewController, cancelReportsCancelledWithoutRunningTheProgram
     EXPECT_EQ(delegate->finish.calls, 1);
     EXPECT_EQ(delegate->finish.result, MFMailComposeResult::cancelled);
     EXPECT_FALSE(program.received());
+    platform::UIApplication::shared().reset();
 }
 
 TEST(MailMessage, keepsHeaderInjectionOutOfTheSubject)
