@@ -30,6 +30,7 @@ Log take()
 
 class AppearanceOrder : public ::testing::Test {
 protected:
+    void SetUp() override { appearanceLog().clear(); }
     void TearDown() override { UIApplication::shared().reset(); }
     TestLoop loop;
 };
