@@ -26,8 +26,8 @@ void jpegFail(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
-void jpegNoOutput(j_common_ptr) {}
+void jpegQuiet(j_common_ptr, int) { }
+void jpegNoOutput(j_common_ptr) { }
 
 std::optional<Bitmap> decodeJPEG(const Data& bytes)
 {
@@ -60,7 +60,7 @@ std::optional<Bitmap> decodeJPEG(const Data& bytes)
     bitmap.rgba.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height * 4);
     row.resize(static_cast<std::size_t>(bitmap.width) * 3);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         std::size_t y = info.output_scanline;
         jpeg_read_scanlines(&info, rows, 1);
         for (int x = 0; x < bitmap.width; ++x) {
@@ -118,10 +118,11 @@ std::optional<Bitmap> decode(const Data& bytes)
 {
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
         return decodeJPEG(bytes);
-    static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static const std::uint8_t pngSignature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0)
         return decodePNG(bytes);
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0
+        && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
         return decodeWebP(bytes);
     return std::nullopt;
 }
@@ -160,7 +161,7 @@ std::optional<Data> encodeJPEG(const Bitmap& bitmap, int quality)
             for (int c = 0; c < 3; ++c)
                 row[x * 3 + c] = static_cast<std::uint8_t>(in[x * 4 + c] * alpha / 255);
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
