@@ -10,7 +10,9 @@
 namespace platform {
 
 UINib::UINib(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document)
-    : name_(std::move(name)), file_(std::move(file)), document_(std::move(document))
+    : name_(std::move(name))
+    , file_(std::move(file))
+    , document_(std::move(document))
 {
 }
 
@@ -19,13 +21,19 @@ Expected<std::shared_ptr<UINib>, std::string> UINib::load(const std::string& nam
     auto path = SceneResources::locate("nibs", name);
     if (!path)
         return unexpected("no nib named " + name);
+    return loadFile(*path);
+}
+
+Expected<std::shared_ptr<UINib>, std::string> UINib::loadFile(const std::filesystem::path& file)
+{
+    const auto* path = &file;
     std::string error;
     auto document = SceneResources::read(*path, error);
     if (!document)
         return unexpected(error);
     if (!document->contains("views") || !(*document)["views"].is_array())
         return unexpected(path->filename().string() + ": a nib needs a \"views\" list");
-    return std::make_shared<UINib>(name, path->filename().string(), document);
+    return std::make_shared<UINib>(path->stem().string(), path->filename().string(), document);
 }
 
 std::shared_ptr<UINib> UINib::named(const std::string& name)
@@ -44,7 +52,8 @@ std::string UINib::ownerClass() const
     return it != document_->end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-Expected<std::vector<std::shared_ptr<UIView>>, std::string> UINib::instantiate(const std::shared_ptr<NSObject>& owner) const
+Expected<std::vector<std::shared_ptr<UIView>>, std::string> UINib::instantiate(
+    const std::shared_ptr<NSObject>& owner) const
 {
     const auto& doc = *document_;
     for (auto& [key, value] : doc.items())
@@ -71,7 +80,8 @@ Expected<std::vector<std::shared_ptr<UIView>>, std::string> UINib::instantiate(c
     return views;
 }
 
-Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(const std::string& name, const std::shared_ptr<NSObject>& owner)
+Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(
+    const std::string& name, const std::shared_ptr<NSObject>& owner)
 {
     auto nib = UINib::load(name);
     if (!nib)

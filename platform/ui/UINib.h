@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class UIView;
 class UINib {
 public:
     static Expected<std::shared_ptr<UINib>, std::string> load(const std::string& name);
+    static Expected<std::shared_ptr<UINib>, std::string> loadFile(const std::filesystem::path& path);
     // Null (with the reason on the error stream) when the nib cannot be read.
     static std::shared_ptr<UINib> named(const std::string& name);
 
@@ -26,7 +28,8 @@ public:
     std::string ownerClass() const;
     // Builds the top-level views; with an owner, connects the owner's outlets (all it declares) and the
     // actions to it.
-    Expected<std::vector<std::shared_ptr<UIView>>, std::string> instantiate(const std::shared_ptr<NSObject>& owner) const;
+    Expected<std::vector<std::shared_ptr<UIView>>, std::string> instantiate(
+        const std::shared_ptr<NSObject>& owner) const;
 
     UINib(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document);
 
@@ -37,6 +40,7 @@ private:
 };
 
 // Loads a nib with an owner (the usual way a view fills itself from its own nib).
-Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(const std::string& name, const std::shared_ptr<NSObject>& owner);
+Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(
+    const std::string& name, const std::shared_ptr<NSObject>& owner);
 
 } // namespace platform

@@ -8,7 +8,9 @@
 namespace platform {
 
 UIStoryboard::UIStoryboard(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document)
-    : name_(std::move(name)), file_(std::move(file)), document_(std::move(document))
+    : name_(std::move(name))
+    , file_(std::move(file))
+    , document_(std::move(document))
 {
 }
 
@@ -17,13 +19,19 @@ Expected<std::shared_ptr<UIStoryboard>, std::string> UIStoryboard::load(const st
     auto path = SceneResources::locate("storyboards", name);
     if (!path)
         return unexpected("no storyboard named " + name);
+    return loadFile(*path);
+}
+
+Expected<std::shared_ptr<UIStoryboard>, std::string> UIStoryboard::loadFile(const std::filesystem::path& file)
+{
+    const auto* path = &file;
     std::string error;
     auto document = SceneResources::read(*path, error);
     if (!document)
         return unexpected(error);
     if (!document->contains("scenes") || !(*document)["scenes"].is_object())
         return unexpected(path->filename().string() + ": a storyboard needs a \"scenes\" object");
-    return std::make_shared<UIStoryboard>(name, path->filename().string(), document);
+    return std::make_shared<UIStoryboard>(path->stem().string(), path->filename().string(), document);
 }
 
 std::vector<std::string> UIStoryboard::sceneIdentifiers() const
@@ -48,7 +56,8 @@ Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantia
     return instantiateViewController(initial);
 }
 
-Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantiateViewController(const std::string& identifier)
+Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantiateViewController(
+    const std::string& identifier)
 {
     const auto& scenes = (*document_)["scenes"];
     auto it = scenes.find(identifier);

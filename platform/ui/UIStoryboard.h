@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ class UIViewController;
 class UIStoryboard : public std::enable_shared_from_this<UIStoryboard> {
 public:
     static Expected<std::shared_ptr<UIStoryboard>, std::string> load(const std::string& name);
+    static Expected<std::shared_ptr<UIStoryboard>, std::string> loadFile(const std::filesystem::path& path);
 
     const std::string& name() const { return name_; }
     std::vector<std::string> sceneIdentifiers() const;

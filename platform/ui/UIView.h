@@ -25,7 +25,7 @@ enum class UIViewContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, cen
 struct UIViewAutoresizing {
     bool flexibleWidth = false;
     bool flexibleHeight = false;
-    static UIViewAutoresizing widthAndHeight() { return {true, true}; }
+    static UIViewAutoresizing widthAndHeight() { return { true, true }; }
     bool operator==(const UIViewAutoresizing&) const = default;
 };
 
@@ -112,7 +112,7 @@ public:
     std::optional<double> fixedHeight() const;
     std::optional<double> fixedWidth() const;
     // The size the view would like; views without content have none (negative values).
-    virtual CGSize intrinsicContentSize() const { return {-1, -1}; }
+    virtual CGSize intrinsicContentSize() const { return { -1, -1 }; }
 
     // The controller whose root view this is, if any.
     std::shared_ptr<UIViewController> owningViewController() const { return viewController_.lock(); }
@@ -120,7 +120,13 @@ public:
 
     // The outlet name the scene loader bound this view to ("lblTitle"), for the test driver and dumps.
     const std::string& outletName() const { return outletName_; }
-    void setOutletName(std::string name) { outletName_ = std::move(name); }
+    // The object whose outlet this view is (a controller, a cell, a nib's owner).
+    std::shared_ptr<NSObject> outletOwner() const { return outletOwner_.lock(); }
+    void setOutlet(std::string name, std::weak_ptr<NSObject> owner)
+    {
+        outletName_ = std::move(name);
+        outletOwner_ = std::move(owner);
+    }
     // One line about this view for the tree dump; subclasses add their text and state.
     virtual void describe(std::ostream& out) const;
     // The text a person reads on this view (labels, buttons, fields), empty when none.
@@ -128,9 +134,9 @@ public:
 
     // Hooks.
     // Runs once the scene loader has built this view and connected its file's outlets and actions.
-    virtual void awakeFromNib() {}
-    virtual void didMoveToSuperview() {}
-    virtual void didMoveToWindow() {}
+    virtual void awakeFromNib() { }
+    virtual void didMoveToSuperview() { }
+    virtual void didMoveToWindow() { }
 
 protected:
     void setNeedsLayoutWithoutScheduling() { needsLayout_ = true; }
@@ -165,6 +171,7 @@ private:
     bool needsLayout_ = true;
     std::weak_ptr<UIViewController> viewController_;
     std::string outletName_;
+    std::weak_ptr<NSObject> outletOwner_;
 };
 
 } // namespace platform
