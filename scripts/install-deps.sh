@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev
   libicu-dev libjpeg-dev libpng-dev libwebp-dev
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
+  publicsuffix xdg-utils
   curl
 )
 missing=()

@@ -61,7 +61,8 @@ const nlohmann::json& Bundle::tableNamed(const std::string& table) const
     if (found != tables_.end())
         return found->second;
     nlohmann::json strings = nlohmann::json::object();
-    if (auto language = localization(); !language.empty()) {
+    const bool plainName = !table.empty() && table[0] != '.' && table.find('/') == std::string::npos;
+    if (auto language = localization(); plainName && !language.empty()) {
         std::ifstream in(resources_ / (language + ".lproj") / (table + ".json"));
         if (in) {
             auto parsed = nlohmann::json::parse(in, nullptr, false);
