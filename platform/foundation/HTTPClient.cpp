@@ -43,6 +43,23 @@ int transportCode(CURLcode code)
     }
 }
 
+std::mutex spoolOpenerMutex;
+HTTPClient::SpoolFileOpener& spoolOpenerSlot()
+{
+    static HTTPClient::SpoolFileOpener opener;
+    return opener;
+}
+
+std::FILE* openSpoolFile(const std::filesystem::path& path)
+{
+    HTTPClient::SpoolFileOpener opener;
+    {
+        std::lock_guard lock(spoolOpenerMutex);
+        opener = spoolOpenerSlot();
+    }
+    return opener ? opener(path) : std::fopen(path.c_str(), "wbe");
+}
+
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
     ~CurlGlobal() { curl_global_cleanup(); }
@@ -113,6 +130,12 @@ void HTTPClient::workerLoop()
         }
         job();
     }
+}
+
+void HTTPClient::setSpoolFileOpener(SpoolFileOpener opener)
+{
+    std::lock_guard lock(spoolOpenerMutex);
+    spoolOpenerSlot() = std::move(opener);
 }
 
 std::string HTTPClient::percentEncode(std::string_view value)
@@ -318,7 +341,7 @@ std::shared_ptr<HTTPTask> HTTPClient::download(HTTPRequest request, const std::f
             std::filesystem::create_directories(spoolDirectory, ignored);
             transfer->spoolPath = spoolDirectory / ("transfer-" + std::to_string(::getpid()) + "-"
                                                     + std::to_string(counter++) + ".part");
-            transfer->spool = std::fopen(transfer->spoolPath.c_str(), "wbe");
+            transfer->spool = openSpoolFile(transfer->spoolPath);
             if (!transfer->spool) {
                 int error = errno;
                 transfer->spoolPath.clear();

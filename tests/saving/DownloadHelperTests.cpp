@@ -2,6 +2,7 @@
 #include "platform/services/MediaFileCheck.h"
 #include "saving/DownloadHelper.h"
 #include "tests/saving/SavingFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include <optional>
 
@@ -138,3 +139,20 @@ TEST_F(DownloadHelperTest, BadInputEndsInOneOtherErrorAndLeavesNothingBehind)
     }
 }
 } // namespace
+
+TEST_F(DownloadHelperTest, FullDiskIsAStorageErrorWhereverItStrikes)
+{
+    {
+        SCOPED_TRACE("while the body is spooled: code 28, also when the device is offline");
+        FullDisk disk;
+        disk.fillTransferSpool();
+        EXPECT_EQ(download(media("video-hd.mp4"), true, true).status, DownloadStatus::storageError);
+    }
+    {
+        SCOPED_TRACE("in the photo library: 3305");
+        FullDisk disk;
+        disk.fillPhotoLibrary();
+        EXPECT_EQ(download(media("photo-1.jpg"), false, false).status, DownloadStatus::storageError);
+    }
+    EXPECT_TRUE(libraryItems().empty());
+}
