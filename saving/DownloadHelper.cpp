@@ -1,5 +1,6 @@
 #include "saving/DownloadHelper.h"
 
+#include "backend/Reachability.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/HTTPClient.h"
@@ -20,15 +21,12 @@ bool isAcceptedStatus(long status) { return status >= 200 && status <= 299; }
 
 bool isOutOfSpace(const std::error_code& error) { return error.value() == ENOSPC || error.value() == EDQUOT; }
 
-// FIXME: ask the reachability service once it has landed.
-bool isConnectedToNetwork() { return true; }
-
 DownloadStatus statusOfFailedTransfer(const platform::HTTPError& error, const std::shared_ptr<platform::HTTPTask>& task)
 {
     if (error.kind == platform::HTTPError::Kind::transport && task && task->error()
         && task->error()->code == noSpaceLeftOnDevice)
         return DownloadStatus::storageError;
-    if (!isConnectedToNetwork())
+    if (!Reachability::isConnectedToNetwork())
         return DownloadStatus::connectionError;
     return DownloadStatus::otherError;
 }

@@ -147,6 +147,9 @@ TEST_F(DownloadHelperTest, FullDiskIsAStorageErrorWhereverItStrikes)
         FullDisk disk;
         disk.fillTransferSpool();
         EXPECT_EQ(download(media("video-hd.mp4"), true, true).status, DownloadStatus::storageError);
+        network.setOffline();
+        EXPECT_EQ(download(media("video.mp4"), false, true).status, DownloadStatus::storageError);
+        network.setOnline();
     }
     {
         SCOPED_TRACE("in the photo library: 3305");
@@ -154,5 +157,39 @@ TEST_F(DownloadHelperTest, FullDiskIsAStorageErrorWhereverItStrikes)
         disk.fillPhotoLibrary();
         EXPECT_EQ(download(media("photo-1.jpg"), false, false).status, DownloadStatus::storageError);
     }
+    EXPECT_TRUE(libraryItems().empty());
+}
+
+TEST_F(DownloadHelperTest, AFailedTransferWhileOfflineIsAConnectionError)
+{
+    struct Case {
+        const char* name;
+        std::optional<platform::NetworkReachabilityFlags> flags;
+    };
+    const Case offline[] = {
+        { "airplane mode", platform::NetworkReachabilityFlags {} },
+        { "route that needs a connection first",
+            platform::NetworkReachabilityFlags { .reachable = true, .connectionRequired = true } },
+        { "flags cannot be read", std::nullopt },
+    };
+    for (const auto& row : offline) {
+        SCOPED_TRACE(row.name);
+        network.setFlags(row.flags);
+        env.primary.faults().push(Endpoint::media, Fault::dropMidBody());
+        EXPECT_EQ(download(media("video.mp4"), false, true).status, DownloadStatus::connectionError);
+        // Only a failed transfer asks: a body that arrives is saved whatever the flags say.
+        EXPECT_EQ(download(media("photo-1.jpg"), false, false).status, DownloadStatus::success);
+    }
+    network.setOnline();
+    env.primary.faults().push(Endpoint::media, Fault::dropMidBody());
+    EXPECT_EQ(download(media("video.mp4"), false, true).status, DownloadStatus::otherError);
+}
+
+TEST_F(DownloadHelperTest, AFailedRemuxStillEndsInTheLibrarysAnswer)
+{
+    // A picture is no video to remux: the runner leaves no output, and the library refuses the missing file.
+    auto outcome = download(media("photo-1.jpg"), true, true);
+    EXPECT_EQ(outcome.status, DownloadStatus::otherError);
+    EXPECT_TRUE(console.contains("FINAL"));
     EXPECT_TRUE(libraryItems().empty());
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/Settings.h"
 #include "tests/support/BackendEnvironment.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/FakeNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ inline std::string sampleMedia(const std::string& name)
 }
 
 // Two stand-in backends serving the sample media, scratch folders for Documents, the temporary folder
-// and the photo library, access to the library granted, and the console captured.
+// and the photo library, access to the library granted, the device online, and the console captured.
 class SavingFixture : public ::testing::Test {
 protected:
     void SetUp() override { platform::Settings::shared().set("photoLibraryAuthorization", "authorized"); }
@@ -57,5 +58,6 @@ protected:
     static std::vector<std::string> libraryItems() { return namesIn(libraryFolder()); }
 
     BackendEnvironment env;
+    FakeNetwork network;
     ConsoleCapture console;
 };
