@@ -1,7 +1,6 @@
 #include "saving/DownloadHelper.h"
 
 #include "backend/Reachability.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/HTTPClient.h"
 #include "platform/foundation/NumberFormatter.h"
@@ -137,7 +136,7 @@ void DownloadHelper::transferEnded(const std::shared_ptr<Run>& run, platform::HT
 void DownloadHelper::writeWorkingFile(
     const std::shared_ptr<Run>& run, const std::shared_ptr<platform::HTTPResponse>& answer)
 {
-    const std::error_code failure = platform::writeFileAtomically(run->target, answer->body.view());
+    const std::error_code failure = answer->body.writeToFile(run->target);
     answer->body = platform::HTTPBody();
     if (failure) {
         // Nothing half-written is left (the write goes through a temporary name), so there is nothing to offer
