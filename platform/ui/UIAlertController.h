@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A system alert or action sheet: a title, a message, text fields (alerts only) and actions. Choosing an
+// enabled action dismisses the alert (animated) and runs the action's handler once the alert is gone.
+// Its view shows the texts, fields and one button per action; callers may add views of their own to it.
+class UIAlertController : public UIViewController {
+public:
+    enum class Style { actionSheet, alert };
+
+    static std::shared_ptr<UIAlertController> make(
+        std::optional<std::string> title, std::optional<std::string> message, Style style);
+
+    const std::optional<std::string>& alertTitle() const { return alertTitle_; }
+    const std::optional<std::string>& message() const { return message_; }
+    void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+    Style preferredStyle() const { return style_; }
+
+    void addAction(const std::shared_ptr<UIAlertAction>& action);
+    const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
+    std::shared_ptr<UIAlertAction> actionTitled(const std::string& title) const;
+    // Adds a text field and runs `configure` on it at once.
+    void addTextField(const std::function<void(UITextField&)>& configure);
+    const std::vector<std::shared_ptr<UITextField>>& textFields() const { return textFields_; }
+
+    // What a tap on the action's button does; false when the action is not enabled or not this alert's.
+    bool chooseAction(const std::shared_ptr<UIAlertAction>& action);
+
+    void loadView() override;
+    std::optional<CGRect> preferredPresentedFrame(CGRect container) override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    std::shared_ptr<UIButton> makeButton(const std::shared_ptr<UIAlertAction>& action);
+
+    std::optional<std::string> alertTitle_;
+    std::optional<std::string> message_;
+    Style style_ = Style::alert;
+    std::vector<std::shared_ptr<UIAlertAction>> actions_;
+    std::vector<std::shared_ptr<UITextField>> textFields_;
+    bool choosing_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/ui/UIStoryboard.h"
+
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/SceneBuilder.h"
+#include "platform/ui/SceneResources.h"
+#include "platform/ui/UIViewController.h"
+
+namespace platform {
+
+UIStoryboard::UIStoryboard(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document)
+    : name_(std::move(name)), file_(std::move(file)), document_(std::move(document))
+{
+}
+
+Expected<std::shared_ptr<UIStoryboard>, std::string> UIStoryboard::load(const std::string& name)
+{
+    auto path = SceneResources::locate("storyboards", name);
+    if (!path)
+        return unexpected("no storyboard named " + name);
+    std::string error;
+    auto document = SceneResources::read(*path, error);
+    if (!document)
+        return unexpected(error);
+    if (!document->contains("scenes") || !(*document)["scenes"].is_object())
+        return unexpected(path->filename().string() + ": a storyboard needs a \"scenes\" object");
+    return std::make_shared<UIStoryboard>(name, path->filename().string(), document);
+}
+
+std::vector<std::string> UIStoryboard::sceneIdentifiers() const
+{
+    std::vector<std::string> ids;
+    for (auto& [id, scene] : (*document_)["scenes"].items())
+        ids.push_back(id);
+    return ids;
+}
+
+std::string UIStoryboard::initialSceneIdentifier() const
+{
+    auto it = document_->find("initialScene");
+    return it != document_->end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantiateInitialViewController()
+{
+    auto initial = initialSceneIdentifier();
+    if (initial.empty())
+        return unexpected(file_ + ": no initial scene");
+    return instantiateViewController(initial);
+}
+
+Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantiateViewController(const std::string& identifier)
+{
+    const auto& scenes = (*document_)["scenes"];
+    auto it = scenes.find(identifier);
+    if (it == scenes.end())
+        return unexpected(file_ + ": no scene with the identifier " + identifier);
+    const auto& scene = *it;
+    const std::string where = file_ + ": scene " + identifier;
+    if (!scene.is_object())
+        return unexpected(where + ": a scene must be an object");
+    for (auto& [key, value] : scene.items())
+        if (key != "class" && key != "properties" && key != "view" && key != "outlets")
+            return unexpected(where + ": unknown key \"" + key + "\"");
+    const std::string className = scene.value("class", identifier);
+    if (className != identifier)
+        return unexpected(where + ": the identifier must equal the class name, here " + className);
+    auto& registry = ClassRegistry::shared();
+    if (!registry.find(className))
+        return unexpected(where + ": unknown class " + className);
+    if (!registry.isKindOf(className, "UIViewController"))
+        return unexpected(where + ": class " + className + " is not a view controller");
+    auto controller = std::dynamic_pointer_cast<UIViewController>(registry.make(className));
+    if (!controller)
+        return unexpected(where + ": class " + className + " cannot be made");
+    try {
+        SceneBuilder builder(where);
+        if (scene.contains("properties"))
+            builder.applyProperties(*controller, className, scene["properties"], "controller");
+        if (scene.contains("view"))
+            controller->setSceneView(builder.buildView(scene["view"], "view"));
+        static const nlohmann::json none = nlohmann::json::object();
+        builder.finish(controller, scene.contains("outlets") ? &scene["outlets"] : &none, true);
+    } catch (const SceneError& e) {
+        return unexpected(std::string(e.what()));
+    }
+    controller->setStoryboard(shared_from_this());
+    return controller;
+}
+
+} // namespace platform
