@@ -20,6 +20,17 @@ using platform::HTTPClient;
 
 std::string encode(std::string_view value) { return HTTPClient::percentEncode(value); }
 
+// The tables of the settings, or nothing (with a console line saying what is wrong with them).
+std::optional<ScrambleTables> scrambleTables()
+{
+    auto tables = ScrambleTables::fromSharedSettings();
+    if (!tables) {
+        std::cout << "The request tables in the settings are unusable: " << tables.error() << std::endl;
+        return std::nullopt;
+    }
+    return std::move(tables.value());
+}
+
 std::mt19937_64& randomSource()
 {
     thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -44,7 +55,7 @@ std::string NetworkUtil::baseURL()
 
 std::string NetworkUtil::encodeDigits(std::string_view text)
 {
-    auto tables = ScrambleTables::fromSettings();
+    auto tables = scrambleTables();
     std::string out(text);
     if (!tables)
         return out;
@@ -67,7 +78,7 @@ std::string NetworkUtil::randomLetters(std::size_t count)
 
 std::string NetworkUtil::makeRequestToken()
 {
-    auto tables = ScrambleTables::fromSettings();
+    auto tables = scrambleTables();
     if (!tables)
         return "";
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -99,7 +110,7 @@ std::string NetworkUtil::makeRequestToken()
 
 std::string NetworkUtil::makeStatusAuthKey()
 {
-    auto tables = ScrambleTables::fromSettings();
+    auto tables = scrambleTables();
     if (!tables)
         return "";
     std::string key = encodeDigits(appVersion() + "-" + platform::Locale::current().regionCode() + "-"

@@ -1,18 +1,34 @@
 #pragma once
 
+#include "platform/foundation/Expected.h"
+
+#include <nlohmann/json.hpp>
+
 #include <array>
-#include <optional>
 #include <string>
 
-// The substitution and position tables that the request token and the status authKey are built with.
-// The backend holds the same values; both read them from the settings, never from code.
-struct ScrambleTables {
-    std::string digitLetters;              // ten distinct letters, one per digit 0 to 9
-    std::array<int, 13> tokenPositions{};  // in the token's first 100 letters; none equal or adjacent
-    int tokenNumberMin = 0, tokenNumberMax = 0; // two-digit numbers, each a position in the 124-letter part
-    std::string authKeyDashWord, authKeyDotWord; // seven letters each
-    std::string authKeySuffix;                   // ten letters
+namespace platform {
+class Settings;
+}
 
-    // The tables of the app's settings, or nothing (with a console line) when they are missing or unsound.
-    static std::optional<ScrambleTables> fromSettings();
+// The substitution and position tables that request tokens and status authKeys are made with. The app
+// holds the same values; both sides read them from the settings.
+struct ScrambleTables {
+    std::string digitLetters; // ten distinct letters, the one at index d stands for the digit d
+    std::array<int, 13> tokenPositions {}; // letter pairs in the token's first 100 letters; none equal or adjacent
+    int tokenNumberMin = 0; // the inclusive range of the 13 numbers a token carries
+    int tokenNumberMax = 0;
+    std::string authKeyDashWord; // seven letters each
+    std::string authKeyDotWord;
+    std::string authKeySuffix; // ten letters
+
+    // Reads the keys "digitLetters", "tokenPositions", "tokenNumberRange", "authKeyDashWord",
+    // "authKeyDotWord" and "authKeySuffix"; the error says which value is unusable.
+    static platform::Expected<ScrambleTables, std::string> fromSettings(const platform::Settings& settings);
+    static platform::Expected<ScrambleTables, std::string> fromSharedSettings();
+    static platform::Expected<ScrambleTables, std::string> fromJSON(const nlohmann::json& values);
+
+    // The digit a letter stands for, or -1.
+    int digitOf(char letter) const;
 };
+

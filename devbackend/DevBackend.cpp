@@ -87,7 +87,7 @@ platform::Expected<int, std::string> DevBackend::start(Options options)
     if (options.tables) {
         tables_ = *options.tables;
     } else {
-        auto tables = CodecTables::fromSharedSettings();
+        auto tables = ScrambleTables::fromSharedSettings();
         if (!tables)
             return platform::unexpected("the settings' tables are unusable: " + tables.error());
         tables_ = tables.value();
@@ -255,20 +255,18 @@ ReceivedRequest DevBackend::describe(std::optional<Endpoint> endpoint, const htt
         received.form = Params::parse(received.body);
 
     if (endpoint == Endpoint::status) {
-        auto authKey = received.query.value("authKey");
-        auto decoded = authKey
-            ? decodeAuthKey(*authKey, tables_)
-            : platform::Expected<StatusAuthKey, std::string>(platform::unexpected(std::string("no authKey")));
-        if (decoded)
+        if (auto authKey = received.query.value("authKey"); !authKey)
+            received.authKeyError = "no authKey";
+        else if (auto decoded = decodeAuthKey(*authKey, tables_))
             received.authKey = decoded.value();
         else
             received.authKeyError = decoded.error();
     } else if (endpoint && carriesToken(*endpoint)) {
+        // The home request carries its token in the form body, the others in the query.
         auto token = (*endpoint == Endpoint::home ? received.form : received.query).value("token");
-        auto decoded = token
-            ? decodeToken(*token, tables_)
-            : platform::Expected<RequestToken, std::string>(platform::unexpected(std::string("no token")));
-        if (decoded)
+        if (!token)
+            received.tokenError = "no token";
+        else if (auto decoded = decodeToken(*token, tables_))
             received.token = decoded.value();
         else
             received.tokenError = decoded.error();

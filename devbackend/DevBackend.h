@@ -2,7 +2,7 @@
 
 #include "devbackend/Catalogue.h"
 #include "devbackend/CertificateFiles.h"
-#include "devbackend/CodecTables.h"
+#include "data/ScrambleTables.h"
 #include "devbackend/Endpoint.h"
 #include "devbackend/Faults.h"
 #include "devbackend/MediaStore.h"
@@ -33,7 +33,7 @@ namespace devbackend {
 struct DevBackendOptions {
     int port = 0; // 0: a free port
     std::optional<CertificateFiles> tls; // serve HTTPS with these files
-    std::optional<CodecTables> tables; // absent: the shared settings' tables, read at start
+    std::optional<ScrambleTables> tables; // absent: the shared settings' tables, read at start
     std::optional<Catalogue> catalogue; // absent: Catalogue::makeDefault()
     std::filesystem::path mediaFolder = QUORVI_DEVBACKEND_MEDIA_DIR; // its media files are served
     std::size_t threads = 16; // connections served at once
@@ -66,7 +66,7 @@ public:
     // A server-relative link ("/media/video.mp4") with the base URL in front; others unchanged.
     std::string url(std::string_view link) const;
     std::string mediaURL(std::string_view name) const { return url("/media/" + std::string(name)); }
-    const CodecTables& tables() const { return tables_; }
+    const ScrambleTables& tables() const { return tables_; }
 
     Faults& faults() { return faults_; }
     MediaStore& media() { return media_; }
@@ -84,7 +84,8 @@ public:
 
     Catalogue catalogue() const;
     void setCatalogue(Catalogue catalogue);
-    // Changes the catalogue in place; requests in flight keep the catalogue they started with.
+    // Changes the catalogue in place; requests in flight keep the catalogue they started with. `change`
+    // runs under the server's lock and must not call back into the server.
     void updateCatalogue(const std::function<void(Catalogue&)>& change);
 
 private:
@@ -110,7 +111,7 @@ private:
     std::thread thread_;
     int port_ = 0;
     std::string baseURL_;
-    CodecTables tables_;
+    ScrambleTables tables_;
     std::function<void(const ReceivedRequest&)> onRequest_;
     Faults faults_;
     MediaStore media_;

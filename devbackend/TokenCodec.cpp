@@ -41,7 +41,7 @@ std::string replaceAll(std::string_view text, std::string_view word, std::string
 
 // Region codes of a locale are two letters, or the three digits of a world area ("419"); three letters
 // that all stand for digits can only be such an area.
-std::string decodeRegion(std::string_view region, const CodecTables& tables)
+std::string decodeRegion(std::string_view region, const ScrambleTables& tables)
 {
     bool allDigits = region.size() == 3
         && std::all_of(region.begin(), region.end(), [&](char c) { return tables.digitOf(c) >= 0; });
@@ -54,7 +54,7 @@ std::string decodeRegion(std::string_view region, const CodecTables& tables)
 }
 } // namespace
 
-platform::Expected<RequestToken, std::string> decodeToken(std::string_view token, const CodecTables& tables)
+platform::Expected<RequestToken, std::string> decodeToken(std::string_view token, const ScrambleTables& tables)
 {
     if (token.size() != firstPartLength + secondPartLength)
         return fail<RequestToken>("a token has 224 letters, this one " + std::to_string(token.size()));
@@ -90,7 +90,7 @@ platform::Expected<RequestToken, std::string> decodeToken(std::string_view token
     return decoded;
 }
 
-platform::Expected<StatusAuthKey, std::string> decodeAuthKey(std::string_view authKey, const CodecTables& tables)
+platform::Expected<StatusAuthKey, std::string> decodeAuthKey(std::string_view authKey, const ScrambleTables& tables)
 {
     if (!authKey.ends_with(tables.authKeySuffix))
         return fail<StatusAuthKey>("an authKey ends with authKeySuffix");
@@ -119,7 +119,7 @@ platform::Expected<StatusAuthKey, std::string> decodeAuthKey(std::string_view au
 
 platform::Expected<RequestToken, std::string> decodeToken(std::string_view token)
 {
-    auto tables = CodecTables::fromSharedSettings();
+    auto tables = ScrambleTables::fromSharedSettings();
     if (!tables)
         return fail<RequestToken>(tables.error());
     return decodeToken(token, tables.value());
@@ -127,7 +127,7 @@ platform::Expected<RequestToken, std::string> decodeToken(std::string_view token
 
 platform::Expected<StatusAuthKey, std::string> decodeAuthKey(std::string_view authKey)
 {
-    auto tables = CodecTables::fromSharedSettings();
+    auto tables = ScrambleTables::fromSharedSettings();
     if (!tables)
         return fail<StatusAuthKey>(tables.error());
     return decodeAuthKey(authKey, tables.value());

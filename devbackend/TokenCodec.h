@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devbackend/CodecTables.h"
+#include "data/ScrambleTables.h"
 #include "platform/foundation/Expected.h"
 
 #include <array>
@@ -26,8 +26,8 @@ struct StatusAuthKey {
 };
 
 // Each decoder checks everything the encoding promises; the error names the first broken promise.
-platform::Expected<RequestToken, std::string> decodeToken(std::string_view token, const CodecTables& tables);
-platform::Expected<StatusAuthKey, std::string> decodeAuthKey(std::string_view authKey, const CodecTables& tables);
+platform::Expected<RequestToken, std::string> decodeToken(std::string_view token, const ScrambleTables& tables);
+platform::Expected<StatusAuthKey, std::string> decodeAuthKey(std::string_view authKey, const ScrambleTables& tables);
 
 // The same with the tables of the shared settings.
 platform::Expected<RequestToken, std::string> decodeToken(std::string_view token);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 
@@ -31,8 +32,11 @@ std::optional<int> parsePort(const std::string& text)
     return std::nullopt;
 }
 
+// Called on the server's threads; one line per request, never two interleaved.
 void printRequest(const devbackend::ReceivedRequest& request)
 {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     std::string endpoint = request.endpoint ? std::string(devbackend::endpointName(*request.endpoint)) : "-";
     std::cout << request.answerStatus << ' ' << request.method << ' ' << request.path << " (" << endpoint
               << (request.faulted ? ", scripted fault" : "") << ")";

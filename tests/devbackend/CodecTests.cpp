@@ -6,15 +6,14 @@
 
 #include <chrono>
 
-using devbackend::CodecTables;
 using devbackend::decodeAuthKey;
 using devbackend::decodeToken;
 
 namespace {
 
-CodecTables sharedTables()
+ScrambleTables sharedTables()
 {
-    auto tables = CodecTables::fromSharedSettings();
+    auto tables = ScrambleTables::fromSharedSettings();
     EXPECT_TRUE(tables) << tables.error();
     return tables.value();
 }
@@ -24,7 +23,7 @@ const Numbers someNumbers { 42, 17, 99, 10, 63, 58, 21, 84, 30, 77, 45, 12, 96 }
 
 // A token laid out by hand, so that each broken promise can be made on purpose. Filler letters are "a",
 // which stands for no digit in the shipped tables.
-std::string craftToken(const CodecTables& tables, const Numbers& numbers, const std::string& time)
+std::string craftToken(const ScrambleTables& tables, const Numbers& numbers, const std::string& time)
 {
     std::string first(100, 'a'), second(124, 'a');
     for (std::size_t k = 0; k < 13; ++k) {
@@ -38,7 +37,7 @@ std::string craftToken(const CodecTables& tables, const Numbers& numbers, const 
 }
 
 std::string craftAuthKey(
-    const CodecTables& tables, const std::string& version, const std::string& region, const std::string& country)
+    const ScrambleTables& tables, const std::string& version, const std::string& region, const std::string& country)
 {
     std::string out;
     for (char c : version + "-" + region + "-" + country) {
@@ -170,12 +169,12 @@ TEST(AuthKeyCodec, rejectsMalformedKeys)
         EXPECT_FALSE(decodeAuthKey(c.key, tables)) << c.what << ": " << c.key;
 }
 
-TEST(CodecTables, refusesUnsoundTables)
+TEST(ScrambleTables, refusesUnsoundTables)
 {
     nlohmann::json sound = { { "digitLetters", "kXmRbTqZwH" },
         { "tokenPositions", { 3, 11, 17, 24, 30, 38, 45, 52, 60, 67, 75, 83, 91 } }, { "tokenNumberRange", { 10, 99 } },
         { "authKeyDashWord", "vLtPnGs" }, { "authKeyDotWord", "jYcFhDa" }, { "authKeySuffix", "QvRlmTzKpE" } };
-    ASSERT_TRUE(CodecTables::fromJSON(sound));
+    ASSERT_TRUE(ScrambleTables::fromJSON(sound));
     struct Case {
         const char* key;
         nlohmann::json value;
@@ -198,14 +197,14 @@ TEST(CodecTables, refusesUnsoundTables)
     for (const auto& c : cases) {
         auto tables = sound;
         tables[c.key] = c.value;
-        auto result = CodecTables::fromJSON(tables);
+        auto result = ScrambleTables::fromJSON(tables);
         EXPECT_FALSE(result) << c.key << " = " << c.value.dump();
     }
 }
 
-TEST(CodecTables, theShippedSettingsAreSound)
+TEST(ScrambleTables, theShippedSettingsAreSound)
 {
-    auto tables = CodecTables::fromSettings(platform::Settings::shared());
+    auto tables = ScrambleTables::fromSettings(platform::Settings::shared());
     EXPECT_TRUE(tables) << tables.error();
 }
 

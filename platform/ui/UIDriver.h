@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/ui/CGGeometry.h"
+#include "platform/ui/IndexPath.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class UIAlertController;
+class UIButton;
+class UICollectionView;
+class UINavigationController;
+class UIScrollView;
+class UITabBarController;
+class UITableView;
+class UITextField;
+class UIView;
+class UIViewController;
+class UIWindow;
+struct UISwipeActionsConfiguration;
+
+// Drives the headless UI the way a person would: it finds views as a person sees them (topmost first),
+// taps only what a touch would reach (a covered, hidden or disabled control fails the tap), types through
+// the keyboard entry points, scrolls through every position in between, and lets the run loop handle what
+// each action queued. Failing actions return false and leave the reason, with a dump of the window, in
+// lastError(). Time moves only through advance() and runUntil().
+class UIDriver {
+public:
+    enum class Visibility { shown, any };
+
+    // Drives the given window, or the application's key window when none is given.
+    explicit UIDriver(std::shared_ptr<UIWindow> window = nullptr);
+    // A new key window showing `root`, for tests of one screen or container.
+    static UIDriver showing(const std::shared_ptr<UIViewController>& root);
+
+    std::shared_ptr<UIWindow> window() const;
+    const std::string& lastError() const { return lastError_; }
+    std::string dump() const;
+
+    // Time.
+    void settle();
+    void advance(double seconds);
+    bool runUntil(const std::function<bool()>& done, double realSeconds = 10.0);
+
+    // Finding (topmost first).
+    std::shared_ptr<UIView> view(const std::string& outletName, Visibility visibility = Visibility::shown) const;
+    template <class T> std::shared_ptr<T> viewAs(const std::string& outletName, Visibility visibility = Visibility::shown) const
+    {
+        return std::dynamic_pointer_cast<T>(view(outletName, visibility));
+    }
+    std::shared_ptr<UIView> viewWithText(const std::string& text, Visibility visibility = Visibility::shown) const;
+    std::shared_ptr<UIView> viewWithTag(int tag, Visibility visibility = Visibility::any) const;
+    std::shared_ptr<UIButton> button(const std::string& title) const;
+    std::vector<std::shared_ptr<UIView>> views(const std::function<bool(const UIView&)>& matches, Visibility visibility) const;
+    // The controller on show (following presentations and containers) and the alert on show, if any.
+    std::shared_ptr<UIViewController> topController() const;
+    std::shared_ptr<UIAlertController> alert() const;
+
+    // Touch.
+    bool tap(const std::shared_ptr<UIView>& view);
+    bool tapButton(const std::string& title);
+    bool tapAlertAction(const std::string& title);
+
+    // Keyboard.
+    bool type(const std::shared_ptr<UITextField>& field, const std::string& text);
+    bool paste(const std::shared_ptr<UITextField>& field, const std::string& text);
+    bool clear(const std::shared_ptr<UITextField>& field);
+    bool pressReturn(const std::shared_ptr<UITextField>& field);
+
+    // Lists.
+    bool scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint offset);
+    bool scrollToBottom(const std::shared_ptr<UIScrollView>& scrollView);
+    bool scrollToRow(const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
+    bool selectRow(const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
+    std::shared_ptr<UISwipeActionsConfiguration> swipeRow(const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
+    bool tapSwipeAction(const std::shared_ptr<UITableView>& table, std::size_t index);
+    bool scrollToItem(const std::shared_ptr<UICollectionView>& collection, const IndexPath& indexPath);
+    bool selectItem(const std::shared_ptr<UICollectionView>& collection, const IndexPath& indexPath);
+    bool swipePage(const std::shared_ptr<UICollectionView>& collection, bool forward);
+
+    // Containers.
+    bool swipeBack(const std::shared_ptr<UINavigationController>& navigation, bool complete = true);
+    bool swipeDownToDismiss(const std::shared_ptr<UIViewController>& presented);
+    bool selectTab(const std::shared_ptr<UITabBarController>& tabs, std::size_t index);
+
+private:
+    bool fail(const std::string& reason);
+    // Whether a touch at the middle of `view` would reach it (or a view inside it).
+    bool reachable(const std::shared_ptr<UIView>& view, std::string& why) const;
+    bool reachablePoint(const std::shared_ptr<UIView>& view, CGPoint local, std::string& why) const;
+
+    std::shared_ptr<UIWindow> window_;
+    std::string lastError_;
+};
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "uikit/KDPopupDataModel.h"
+
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class UILabel;
+class UIStackView;
+class UIViewController;
+class UIVisualEffectView;
+}
+
+// A popup card drawn over a screen: title, description and a vertical list of text buttons. Its content
+// comes from the nib "KDPopupView". Make it with makePopupView; the plain constructor exists for the nib
+// loader and leaves the view empty.
+class KDPopupView : public platform::UIView {
+public:
+    // Marks a popup overlay on a screen's root view (the save flow and the download progress find it by it).
+    static constexpr int popupTag = 78546;
+
+    static std::shared_ptr<KDPopupView> makePopupView(
+        const KDPopupDataModel& data, const std::shared_ptr<platform::UIViewController>& currentVC, bool fromVC);
+
+    void buildPopupContent(const KDPopupDataModel& data);
+    void applyPopupBackground(KDBackgroundStyle style);
+    static platform::UIColor popupButtonColor(KDPopupColor color);
+    // Animates the popup away and removes it; `then` runs once it is gone.
+    void dismissPopup(std::function<void()> then);
+
+    void layoutSubviews() override;
+
+    std::shared_ptr<platform::UIView> contentView;
+    std::weak_ptr<platform::UIView> containerView;
+    std::weak_ptr<platform::UILabel> lblTitle;
+    std::weak_ptr<platform::UILabel> lblDescription;
+    std::weak_ptr<platform::UIStackView> buttonStackView;
+    std::weak_ptr<platform::UIVisualEffectView> blurView;
+    // The screen the popup is shown on; weak, since the screen's view owns the popup.
+    std::weak_ptr<platform::UIViewController> currentVC;
+    // True when the popup lives inside the popup screen, which then goes with it.
+    bool fromVC = false;
+    std::string kCONTENT_XIB_NAME = "KDPopupView";
+
+private:
+    std::shared_ptr<platform::UIView> makeSeparator(KDBackgroundStyle style);
+    std::shared_ptr<platform::UIView> makeButton(const KDPopupButtonModel& model);
+    void layoutCard();
+
+    // A second tap while the popup is leaving must not run an action again.
+    bool dismissing_ = false;
+};
