@@ -8,6 +8,9 @@
 #include "platform/foundation/URL.h"
 #include "platform/services/FFmpegRunner.h"
 #include "platform/services/PHPhotoLibrary.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIViewController.h"
+#include "uikit/KDPopupView.h"
 
 #include <cerrno>
 #include <iostream>
@@ -227,5 +230,14 @@ void DownloadHelper::clearDownloadFolders()
     }
 }
 
-// FIXME: write into the popup's description label once the popup kit has landed.
-void DownloadHelper::showInPopup(const std::weak_ptr<platform::UIViewController>& screen, const std::string& text) { }
+void DownloadHelper::showInPopup(const std::weak_ptr<platform::UIViewController>& screen, const std::string& text)
+{
+    auto shown = screen.lock();
+    if (!shown || !shown->isViewLoaded())
+        return;
+    auto popup = std::dynamic_pointer_cast<KDPopupView>(shown->view()->viewWithTag(KDPopupView::popupTag));
+    if (!popup)
+        return;
+    if (auto label = popup->lblDescription.lock())
+        label->setText(text);
+}

@@ -1,8 +1,14 @@
 #include "devbackend/Fault.h"
 #include "platform/services/MediaFileCheck.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIViewController.h"
 #include "saving/DownloadHelper.h"
 #include "tests/saving/SavingFixture.h"
 #include "tests/support/FullDisk.h"
+#include "uikit/KDPopupView.h"
+#include "uikit/PopupPresentation.h"
+#include "uikit/UIKitClasses.h"
 
 #include <optional>
 
@@ -192,4 +198,42 @@ TEST_F(DownloadHelperTest, AFailedRemuxStillEndsInTheLibrarysAnswer)
     EXPECT_EQ(outcome.status, DownloadStatus::otherError);
     EXPECT_TRUE(console.contains("FINAL"));
     EXPECT_TRUE(libraryItems().empty());
+}
+
+TEST_F(DownloadHelperTest, ProgressGoesIntoTheScreensPopupInTheLocalesPercentStyle)
+{
+    linkUIKitClasses();
+    auto screen = std::make_shared<platform::UIViewController>();
+    auto driver = platform::UIDriver::showing(screen);
+    struct Case {
+        const char* name;
+        const char* media;
+        bool isHD;
+        bool isVideo;
+        const char* finalText; // what the popup says once the download has reported
+    };
+    const Case cases[] = {
+        { "a photo shows 100 % from the first report", "photo-3.jpg", false, false, "1/3 - 100%" },
+        { "a video ends at 100 %", "video.mp4", false, true, "1/3 - 100%" },
+        { "an HD video says it is preparing, without the prefix", "video-hd.mp4", true, true, "Preparing..." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto popup = showPopupView(
+            *screen, KDPopupDataModel { "Downloading", "", {}, KDBackgroundStyle::light }, false, false);
+        std::optional<DownloadStatus> status;
+        DownloadHelper::shared().download(
+            media(c.media), c.isHD, c.isVideo, screen, "1/3 - ", [&](DownloadStatus result) { status = result; });
+        ASSERT_TRUE(env.loop.runUntil([&] { return status.has_value(); }, 30));
+        EXPECT_EQ(status, DownloadStatus::success);
+        EXPECT_EQ(popup->lblDescription.lock()->text(), c.finalText);
+        popup->removeFromSuperview();
+    }
+
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(DownloadHelper::percentText(0.456), "46%");
+    EXPECT_EQ(DownloadHelper::percentText(0), "0%");
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(DownloadHelper::percentText(0.456), "46\u00a0%");
+    unsetenv("LC_ALL");
 }
