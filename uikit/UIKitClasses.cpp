@@ -1,9 +1,17 @@
 #include "uikit/UIKitClasses.h"
 
 #include "platform/ui/ClassRegistry.h"
+#include "uikit/UITextFieldMaxLength.h"
+#include "uikit/UIViewBorder.h"
 
 void linkUIKitClasses()
 {
     QV_LINK_CLASS(KDPopupView);
     QV_LINK_CLASS(KDPopupViewController);
+    static const bool extended = [] {
+        registerViewBorderProperties();
+        registerTextFieldMaxLength();
+        return true;
+    }();
+    (void)extended;
 }

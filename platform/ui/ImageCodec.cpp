@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <webp/decode.h>
 
@@ -18,6 +19,7 @@ constexpr long long maxPixels = 64LL * 1024 * 1024;
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool truncated = false;
 };
 
 void jpegFail(j_common_ptr info)
@@ -26,7 +28,13 @@ void jpegFail(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// libjpeg pads a file that ends early with grey and only warns; a picture that is cut off is no picture.
+void jpegWarning(j_common_ptr info, int level)
+{
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF)
+        error->truncated = true;
+}
 void jpegNoOutput(j_common_ptr) {}
 
 std::optional<Bitmap> decodeJPEG(const Data& bytes)
@@ -35,7 +43,7 @@ std::optional<Bitmap> decodeJPEG(const Data& bytes)
     JpegError error {};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
-    error.manager.emit_message = jpegQuiet;
+    error.manager.emit_message = jpegWarning;
     error.manager.output_message = jpegNoOutput;
     Bitmap bitmap;
     std::vector<std::uint8_t> row;
@@ -71,6 +79,8 @@ std::optional<Bitmap> decodeJPEG(const Data& bytes)
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    if (error.truncated)
+        return std::nullopt;
     return bitmap;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/uikit/PopupScreen.h"
 
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStackView.h"
 #include "uikit/UIKitClasses.h"
@@ -59,10 +60,6 @@ std::shared_ptr<UIButton> PopupScreen::button(KDPopupView& popup, const std::str
 void PopupScreen::tap(const std::shared_ptr<UIButton>& button)
 {
     ASSERT_TRUE(button);
-    ASSERT_TRUE(button->window()) << "the button is not on screen";
-    for (auto v = std::static_pointer_cast<UIView>(button); v; v = v->superview())
-        if (!v->isUserInteractionEnabled())
-            return;
-    if (button->isEnabled() && button->isVisibleInHierarchy())
-        button->sendActions(UIControlEvents::touchUpInside);
+    UIDriver driver;
+    EXPECT_TRUE(driver.tap(button)) << driver.lastError();
 }

@@ -26,7 +26,7 @@ protected:
     std::shared_ptr<KDPopupView> presentedPopup();
     static std::vector<std::shared_ptr<platform::UIButton>> buttons(KDPopupView& popup);
     static std::shared_ptr<platform::UIButton> button(KDPopupView& popup, const std::string& title);
-    // A person's tap: only a shown, enabled button that takes touches reacts.
+    // A person's tap through the UI driver: only a button that a touch reaches reacts.
     static void tap(const std::shared_ptr<platform::UIButton>& button);
 
     TestLoop loop;
