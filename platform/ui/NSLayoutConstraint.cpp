@@ -42,7 +42,7 @@ void NSLayoutConstraint::setActive(bool active)
     std::shared_ptr<UIView> host = first;
     if (auto second = second_.lock()) {
         host = first;
-        while (host && !second->isDescendantOf(host.get()))
+        while (host && second != host && !second->isDescendantOf(host.get()))
             host = host->superview();
         if (!host)
             host = first;

@@ -231,7 +231,7 @@ void SceneBuilder::bindOutlets(NSObject& target, const nlohmann::json& outlets, 
             fail(path, "outlet " + name + " needs a " + outlet->expectedClass + " but " + idValue.get<std::string>() + " is a " + valueClass);
         outlet->bind(target, it->second);
         if (auto view = std::dynamic_pointer_cast<UIView>(it->second); view && view->outletName().empty())
-            view->setOutletName(name);
+            view->setOutlet(name, target.weak_from_this());
     }
     if (!complete)
         return;

@@ -6,27 +6,30 @@
 #include "platform/ui/UIStoryboard.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace platform {
 
 namespace {
 
-std::set<std::string> namesIn(const std::string& kind)
+// The files of a kind, the first root winning for a name, as the loader finds them.
+std::map<std::string, std::filesystem::path> filesIn(const std::vector<std::filesystem::path>& roots, const std::string& kind)
 {
-    std::set<std::string> names;
-    for (auto& root : SceneResources::roots()) {
+    std::map<std::string, std::filesystem::path> files;
+    for (auto& root : roots) {
         std::error_code ec;
         for (auto& entry : std::filesystem::directory_iterator(root / kind, ec))
             if (entry.path().extension() == ".json")
-                names.insert(entry.path().stem().string());
+                files.emplace(entry.path().stem().string(), entry.path());
     }
-    return names;
+    return files;
 }
 
-void checkStoryboard(const std::string& name, std::vector<std::string>& faults)
+void checkStoryboard(const std::string& name, const std::filesystem::path& path, std::vector<std::string>& faults)
 {
-    auto storyboard = UIStoryboard::load(name);
+    auto storyboard = UIStoryboard::loadFile(path);
     if (!storyboard) {
         faults.push_back(storyboard.error());
         return;
@@ -40,9 +43,9 @@ void checkStoryboard(const std::string& name, std::vector<std::string>& faults)
             faults.push_back(made.error());
 }
 
-void checkNib(const std::string& name, std::vector<std::string>& faults)
+void checkNib(const std::string& name, const std::filesystem::path& path, std::vector<std::string>& faults)
 {
-    auto nib = UINib::load(name);
+    auto nib = UINib::loadFile(path);
     if (!nib) {
         faults.push_back(nib.error());
         return;
@@ -62,13 +65,15 @@ void checkNib(const std::string& name, std::vector<std::string>& faults)
 
 } // namespace
 
-std::vector<std::string> checkAllScenes()
+std::vector<std::string> checkAllScenes() { return checkAllScenes(SceneResources::roots()); }
+
+std::vector<std::string> checkAllScenes(const std::vector<std::filesystem::path>& roots)
 {
     std::vector<std::string> faults;
-    for (auto& name : namesIn("storyboards"))
-        checkStoryboard(name, faults);
-    for (auto& name : namesIn("nibs"))
-        checkNib(name, faults);
+    for (auto& [name, path] : filesIn(roots, "storyboards"))
+        checkStoryboard(name, path, faults);
+    for (auto& [name, path] : filesIn(roots, "nibs"))
+        checkNib(name, path, faults);
     return faults;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,7 @@ namespace platform {
 // outlet or action that a class declares but the file does not connect, an unreadable file). Nibs that
 // name an owner class are loaded with a fresh owner of that class. An empty list means all resolve.
 std::vector<std::string> checkAllScenes();
+// The same over the given resource folders only.
+std::vector<std::string> checkAllScenes(const std::vector<std::filesystem::path>& roots);
 
 } // namespace platform

@@ -115,6 +115,13 @@ std::shared_ptr<UIView> UIDriver::view(const std::string& outletName, Visibility
     return found.empty() ? nullptr : found.front();
 }
 
+std::shared_ptr<UIView> UIDriver::outlet(const NSObject& owner, const std::string& outletName) const
+{
+    auto found = views([&](const UIView& v) { return v.outletName() == outletName && v.outletOwner().get() == &owner; },
+        Visibility::any);
+    return found.empty() ? nullptr : found.front();
+}
+
 std::shared_ptr<UIView> UIDriver::viewWithText(const std::string& text, Visibility visibility) const
 {
     auto found = views([&](const UIView& v) { return v.visibleText() == text; }, visibility);

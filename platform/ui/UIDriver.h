@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class NSObject;
 class UIAlertController;
 class UIButton;
 class UICollectionView;
@@ -52,6 +53,8 @@ public:
     {
         return std::dynamic_pointer_cast<T>(view(outletName, visibility));
     }
+    // The view bound to `owner`'s outlet of that name, shown or not.
+    std::shared_ptr<UIView> outlet(const NSObject& owner, const std::string& outletName) const;
     std::shared_ptr<UIView> viewWithText(const std::string& text, Visibility visibility = Visibility::shown) const;
     std::shared_ptr<UIView> viewWithTag(int tag, Visibility visibility = Visibility::any) const;
     std::shared_ptr<UIButton> button(const std::string& title) const;

@@ -133,7 +133,8 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
 {
     auto self = sharedAs<UINavigationController>();
     const bool visible = onScreen();
-    if (to)
+    // The shown controller's view loads with the container's, not before.
+    if (to && isViewLoaded())
         to->loadViewIfNeeded();
     const bool changes = from != to;
     const bool animate = animated && visible && changes && from;

@@ -19,13 +19,19 @@ Expected<std::shared_ptr<UINib>, std::string> UINib::load(const std::string& nam
     auto path = SceneResources::locate("nibs", name);
     if (!path)
         return unexpected("no nib named " + name);
+    return loadFile(*path);
+}
+
+Expected<std::shared_ptr<UINib>, std::string> UINib::loadFile(const std::filesystem::path& file)
+{
+    const auto* path = &file;
     std::string error;
     auto document = SceneResources::read(*path, error);
     if (!document)
         return unexpected(error);
     if (!document->contains("views") || !(*document)["views"].is_array())
         return unexpected(path->filename().string() + ": a nib needs a \"views\" list");
-    return std::make_shared<UINib>(name, path->filename().string(), document);
+    return std::make_shared<UINib>(path->stem().string(), path->filename().string(), document);
 }
 
 std::shared_ptr<UINib> UINib::named(const std::string& name)

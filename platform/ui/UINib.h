@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class UIView;
 class UINib {
 public:
     static Expected<std::shared_ptr<UINib>, std::string> load(const std::string& name);
+    static Expected<std::shared_ptr<UINib>, std::string> loadFile(const std::filesystem::path& path);
     // Null (with the reason on the error stream) when the nib cannot be read.
     static std::shared_ptr<UINib> named(const std::string& name);
 

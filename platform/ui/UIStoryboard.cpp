@@ -17,13 +17,19 @@ Expected<std::shared_ptr<UIStoryboard>, std::string> UIStoryboard::load(const st
     auto path = SceneResources::locate("storyboards", name);
     if (!path)
         return unexpected("no storyboard named " + name);
+    return loadFile(*path);
+}
+
+Expected<std::shared_ptr<UIStoryboard>, std::string> UIStoryboard::loadFile(const std::filesystem::path& file)
+{
+    const auto* path = &file;
     std::string error;
     auto document = SceneResources::read(*path, error);
     if (!document)
         return unexpected(error);
     if (!document->contains("scenes") || !(*document)["scenes"].is_object())
         return unexpected(path->filename().string() + ": a storyboard needs a \"scenes\" object");
-    return std::make_shared<UIStoryboard>(name, path->filename().string(), document);
+    return std::make_shared<UIStoryboard>(path->stem().string(), path->filename().string(), document);
 }
 
 std::vector<std::string> UIStoryboard::sceneIdentifiers() const

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class UIViewController;
 class UIStoryboard : public std::enable_shared_from_this<UIStoryboard> {
 public:
     static Expected<std::shared_ptr<UIStoryboard>, std::string> load(const std::string& name);
+    static Expected<std::shared_ptr<UIStoryboard>, std::string> loadFile(const std::filesystem::path& path);
 
     const std::string& name() const { return name_; }
     std::vector<std::string> sceneIdentifiers() const;

@@ -445,10 +445,15 @@ void UIView::applyConstraintsToSubviews()
     using A = NSLayoutConstraint::Attribute;
     // Every active constraint that places a subview, wherever it is installed on this view or its ancestors.
     std::vector<std::shared_ptr<NSLayoutConstraint>> relevant;
-    for (const UIView* host = this; host; host = host->superview().get())
-        for (const auto& c : host->constraints())
+    auto collect = [&](const UIView& host) {
+        for (const auto& c : host.constraints())
             if (auto first = c->firstItem(); first && first->superview().get() == this && !first->translatesMask_)
                 relevant.push_back(c);
+    };
+    for (const UIView* host = this; host; host = host->superview().get())
+        collect(*host);
+    for (const auto& sub : subviews_)
+        collect(*sub);
     if (relevant.empty())
         return;
 

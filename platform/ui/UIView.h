@@ -120,7 +120,13 @@ public:
 
     // The outlet name the scene loader bound this view to ("lblTitle"), for the test driver and dumps.
     const std::string& outletName() const { return outletName_; }
-    void setOutletName(std::string name) { outletName_ = std::move(name); }
+    // The object whose outlet this view is (a controller, a cell, a nib's owner).
+    std::shared_ptr<NSObject> outletOwner() const { return outletOwner_.lock(); }
+    void setOutlet(std::string name, std::weak_ptr<NSObject> owner)
+    {
+        outletName_ = std::move(name);
+        outletOwner_ = std::move(owner);
+    }
     // One line about this view for the tree dump; subclasses add their text and state.
     virtual void describe(std::ostream& out) const;
     // The text a person reads on this view (labels, buttons, fields), empty when none.
@@ -165,6 +171,7 @@ private:
     bool needsLayout_ = true;
     std::weak_ptr<UIViewController> viewController_;
     std::string outletName_;
+    std::weak_ptr<NSObject> outletOwner_;
 };
 
 } // namespace platform
