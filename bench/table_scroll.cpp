@@ -18,7 +18,10 @@ namespace {
 
 class Rows : public UITableViewDataSource, public UITableViewDelegate {
 public:
-    explicit Rows(std::size_t count) : count(count) {}
+    explicit Rows(std::size_t count)
+        : count(count)
+    {
+    }
     std::size_t count;
     std::size_t tableViewNumberOfRowsInSection(UITableView&, std::size_t) override { return count; }
     std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& table, const IndexPath& ip) override
@@ -31,13 +34,14 @@ public:
 };
 
 struct Screen {
-    std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>(CGRect {0, 0, 375, 812});
+    std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>(CGRect { 0, 0, 375, 812 });
     std::shared_ptr<UITableView> table = std::make_shared<UITableView>();
     std::shared_ptr<Rows> rows;
 
-    explicit Screen(std::size_t count) : rows(std::make_shared<Rows>(count))
+    explicit Screen(std::size_t count)
+        : rows(std::make_shared<Rows>(count))
     {
-        table->setFrame({0, 0, 375, 812});
+        table->setFrame({ 0, 0, 375, 812 });
         table->registerClass<UITableViewCell>("cell");
         table->setDataSource(rows);
         table->setDelegate(rows);
@@ -49,7 +53,7 @@ struct Screen {
     {
         double y = table->contentOffset().y;
         double max = table->maximumContentOffset().y;
-        table->setContentOffset({0, y >= max ? 0 : std::min(max, y + 812)});
+        table->setContentOffset({ 0, y >= max ? 0 : std::min(max, y + 812) });
     }
 };
 
@@ -78,7 +82,7 @@ std::pair<double, std::size_t> pass(std::size_t rows)
         samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
-    return {samples[samples.size() / 2], screen.table->cellsCreated()};
+    return { samples[samples.size() / 2], screen.table->cellsCreated() };
 }
 
 } // namespace
@@ -96,6 +100,6 @@ int main(int argc, char** argv)
     auto [large, largeCells] = pass(10000);
     std::printf("one-screen scroll step: 1,000 rows %.2f us (%zu cells made), 10,000 rows %.2f us (%zu cells made), "
                 "ratio %.2fx\n",
-                small, smallCells, large, largeCells, large / small);
+        small, smallCells, large, largeCells, large / small);
     benchmark::Shutdown();
 }

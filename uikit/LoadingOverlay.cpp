@@ -1,24 +1,24 @@
 #include "uikit/LoadingOverlay.h"
 
+#include "platform/services/AnimationView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
-#include "uikit/LoadingAnimationView.h"
 
 #include <iostream>
 
 using namespace platform;
 
 namespace {
-std::shared_ptr<LoadingAnimationView> makeLoadingAnimation()
+std::shared_ptr<AnimationView> makeLoadingAnimation()
 {
-    auto animation = LoadingAnimationView::named("loading");
+    auto animation = AnimationView::named("loading");
     animation->setContentMode(UIViewContentMode::scaleAspectFit);
     animation->setFrame({ 0, 0, 100, 100 });
-    // FIXME: the platform's views have no compression-resistance priority yet (the box's is 50 horizontally).
+    // FIXME: the platform's views have no compression-resistance priority yet; this view's is 50 horizontally.
     animation->setUserInteractionEnabled(false);
-    animation->play(0, 1, LoadingAnimationView::LoopMode::loop,
+    animation->play(0, 1, AnimationLoopMode::loop,
         [](bool finished) { std::cout << (finished ? "Animation Complete" : "Animation cancelled") << std::endl; });
     return animation;
 }

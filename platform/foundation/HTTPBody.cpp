@@ -1,5 +1,8 @@
 #include "platform/foundation/HTTPTypes.h"
 
+#include "platform/foundation/AtomicFile.h"
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,8 +37,8 @@ Expected<HTTPBody, HTTPError> HTTPBody::mapFile(const std::filesystem::path& pat
         body.mappedSize_ = static_cast<std::size_t>(info.st_size);
     }
     ::close(fd);
-    // The mapping keeps the bytes readable; the spool file's name is not needed any more.
-    ::unlink(path.c_str());
+    // The name stays while the body lives, so the bytes can be linked elsewhere instead of copied.
+    body.spoolFile_ = path;
     return body;
 }
 
@@ -47,13 +50,42 @@ void HTTPBody::release()
         ::munmap(mapped_, mappedSize_);
     mapped_ = nullptr;
     mappedSize_ = 0;
+    if (!spoolFile_.empty())
+        ::unlink(spoolFile_.c_str());
+    spoolFile_.clear();
+}
+
+std::error_code HTTPBody::writeToFile(const std::filesystem::path& path) const
+{
+    if (spoolFile_.empty())
+        return writeFileAtomically(path, view());
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    if (error)
+        return error;
+    static std::atomic<unsigned> counter { 0 };
+    auto temp = path;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    if (::link(spoolFile_.c_str(), temp.c_str()) != 0) {
+        // Another file system (or one without hard links): copy the bytes instead.
+        return writeFileAtomically(path, view());
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        std::error_code renameError(errno, std::generic_category());
+        ::unlink(temp.c_str());
+        return renameError;
+    }
+    return {};
 }
 
 HTTPBody::HTTPBody(HTTPBody&& other) noexcept
-    : bytes_(std::move(other.bytes_)), mapped_(other.mapped_), mappedSize_(other.mappedSize_)
+    : bytes_(std::move(other.bytes_)), mapped_(other.mapped_), mappedSize_(other.mappedSize_),
+      spoolFile_(std::move(other.spoolFile_))
 {
     other.mapped_ = nullptr;
     other.mappedSize_ = 0;
+    other.spoolFile_.clear();
 }
 
 HTTPBody& HTTPBody::operator=(HTTPBody&& other) noexcept
@@ -63,8 +95,10 @@ HTTPBody& HTTPBody::operator=(HTTPBody&& other) noexcept
         bytes_ = std::move(other.bytes_);
         mapped_ = other.mapped_;
         mappedSize_ = other.mappedSize_;
+        spoolFile_ = std::move(other.spoolFile_);
         other.mapped_ = nullptr;
         other.mappedSize_ = 0;
+        other.spoolFile_.clear();
     }
     return *this;
 }

@@ -43,6 +43,23 @@ int transportCode(CURLcode code)
     }
 }
 
+std::mutex spoolOpenerMutex;
+HTTPClient::SpoolFileOpener& spoolOpenerSlot()
+{
+    static HTTPClient::SpoolFileOpener opener;
+    return opener;
+}
+
+std::FILE* openSpoolFile(const std::filesystem::path& path)
+{
+    HTTPClient::SpoolFileOpener opener;
+    {
+        std::lock_guard lock(spoolOpenerMutex);
+        opener = spoolOpenerSlot();
+    }
+    return opener ? opener(path) : std::fopen(path.c_str(), "wbe");
+}
+
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
     ~CurlGlobal() { curl_global_cleanup(); }
@@ -113,6 +130,12 @@ void HTTPClient::workerLoop()
         }
         job();
     }
+}
+
+void HTTPClient::setSpoolFileOpener(SpoolFileOpener opener)
+{
+    std::lock_guard lock(spoolOpenerMutex);
+    spoolOpenerSlot() = std::move(opener);
 }
 
 std::string HTTPClient::percentEncode(std::string_view value)
@@ -216,6 +239,9 @@ void HTTPClient::perform(Transfer& transfer)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // Large media bodies go to the spool file in big pieces: fewer writes than with the default 16 KB.
+    if (transfer.isDownload)
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
@@ -318,7 +344,7 @@ std::shared_ptr<HTTPTask> HTTPClient::download(HTTPRequest request, const std::f
             std::filesystem::create_directories(spoolDirectory, ignored);
             transfer->spoolPath = spoolDirectory / ("transfer-" + std::to_string(::getpid()) + "-"
                                                     + std::to_string(counter++) + ".part");
-            transfer->spool = std::fopen(transfer->spoolPath.c_str(), "wbe");
+            transfer->spool = openSpoolFile(transfer->spoolPath);
             if (!transfer->spool) {
                 int error = errno;
                 transfer->spoolPath.clear();

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,6 +19,8 @@ class HTTPClient {
 public:
     using Completion = std::function<void(HTTPResult)>;
     using Progress = std::function<void(double fractionCompleted)>;
+    // Opens the file a download spools into (the default creates it for writing).
+    using SpoolFileOpener = std::function<std::FILE*(const std::filesystem::path&)>;
 
     static HTTPClient& shared();
     explicit HTTPClient(std::size_t threads = 8);
@@ -33,6 +36,10 @@ public:
     // Any HTTP status counts; `progress` reports the fraction completed.
     std::shared_ptr<HTTPTask> download(HTTPRequest request, const std::filesystem::path& spoolDirectory,
                                        Progress progress, Completion completion);
+
+    // Replaces how spool files are opened; an empty opener puts the default back. Tests stand a full disk in
+    // here: a handle on /dev/full fails every write with "no space left", as a full disk does.
+    static void setSpoolFileOpener(SpoolFileOpener opener);
 
     // Percent-encodes a URL query value: letters, digits and "-._~" stay, every other byte becomes %XX.
     static std::string percentEncode(std::string_view value);

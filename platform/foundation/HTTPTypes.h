@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,7 @@ class HTTPBody {
 public:
     HTTPBody() = default;
     explicit HTTPBody(std::string bytes);
-    // Maps the spooled file; the file itself is removed once mapped.
+    // Maps the spooled file. The body owns the file from then on and removes it when released.
     static Expected<HTTPBody, HTTPError> mapFile(const std::filesystem::path& path);
     ~HTTPBody();
     HTTPBody(HTTPBody&& other) noexcept;
@@ -51,11 +52,18 @@ public:
     std::size_t size() const { return mapped_ ? mappedSize_ : bytes_.size(); }
     std::string_view view() const { return {data(), size()}; }
 
+    // Writes the body to `path` so that a reader sees the old file or the whole new one, never a part. A
+    // spooled body on the same file system as `path` is linked in under a temporary name and renamed, without
+    // copying its bytes (and, like the spool itself, without syncing them to the disk); any other body goes
+    // through writeFileAtomically.
+    std::error_code writeToFile(const std::filesystem::path& path) const;
+
 private:
     void release();
     std::string bytes_;
     void* mapped_ = nullptr;
     std::size_t mappedSize_ = 0;
+    std::filesystem::path spoolFile_;
 };
 
 struct HTTPResponse {

@@ -16,7 +16,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* owner, con
 {
     std::lock_guard lock(mutex_);
     Token token = nextToken_++;
-    observers_.push_back({token, owner, name, std::make_shared<Block>(std::move(block))});
+    observers_.push_back({ token, owner, name, std::make_shared<Block>(std::move(block)) });
     return token;
 }
 
@@ -60,8 +60,8 @@ void NotificationCenter::post(const Notification& notification)
         bool stillRegistered;
         {
             std::lock_guard lock(mutex_);
-            stillRegistered = std::any_of(
-                observers_.begin(), observers_.end(), [&](const Observer& current) { return current.token == o.token; });
+            stillRegistered = std::any_of(observers_.begin(), observers_.end(),
+                [&](const Observer& current) { return current.token == o.token; });
         }
         if (stillRegistered)
             (*o.block)(notification);
@@ -70,7 +70,7 @@ void NotificationCenter::post(const Notification& notification)
 
 void NotificationCenter::post(const std::string& name, std::shared_ptr<NSObject> object)
 {
-    post(Notification{name, std::move(object), {}});
+    post(Notification { name, std::move(object), {} });
 }
 
 void NotificationCenter::postOnMain(Notification notification)

@@ -20,7 +20,7 @@ AnimationView::AnimationView(std::shared_ptr<const Animation> animation, std::st
     , name_(std::move(name))
 {
     if (animation_)
-        setBounds({ 0, 0, animation_->size().width, animation_->size().height });
+        setFrame({ 0, 0, animation_->size().width, animation_->size().height });
 }
 
 AnimationView::~AnimationView()

@@ -48,6 +48,7 @@ public:
 
     // Over the shared cache and the shared HTTP client.
     static ImageDownloader& shared();
+    // `client` must outlive every retrieval started here (the shared client lives as long as the process).
     explicit ImageDownloader(std::shared_ptr<ImageCache> cache, HTTPClient& client = HTTPClient::shared());
 
     std::shared_ptr<ImageTask> retrieveImage(const URL& url, Completion completion);

@@ -26,6 +26,28 @@ PHPhotoLibrary::AuthorizationPrompt& promptSlot()
     return prompt;
 }
 
+std::mutex probeMutex;
+PHPhotoLibrary::FreeSpaceProbe& probeSlot()
+{
+    static PHPhotoLibrary::FreeSpaceProbe probe;
+    return probe;
+}
+
+std::optional<std::uintmax_t> freeSpace(const std::filesystem::path& folder)
+{
+    PHPhotoLibrary::FreeSpaceProbe probe;
+    {
+        std::lock_guard lock(probeMutex);
+        probe = probeSlot();
+    }
+    if (probe)
+        return probe(folder);
+    struct statvfs space { };
+    if (::statvfs(folder.c_str(), &space) != 0)
+        return std::nullopt;
+    return static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize;
+}
+
 PHPhotosError error(int code, std::string description) { return { code, std::move(description) }; }
 
 PHPhotosError errorFromErrno(int number, const std::string& what)
@@ -128,9 +150,7 @@ std::optional<PHPhotosError> copyBytes(int from, int to)
 std::optional<PHPhotosError> addToFolder(
     const CheckedFile& file, const std::filesystem::path& folder, std::filesystem::path& added)
 {
-    struct statvfs space { };
-    if (::statvfs(folder.c_str(), &space) == 0
-        && static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize < file.size)
+    if (auto space = freeSpace(folder); space && *space < file.size)
         return error(PHPhotosErrorNotEnoughSpace, "not enough space for " + file.source.string());
     const auto temp = folder / (".incoming-" + UUID().uuidString());
     int from = ::open(file.source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -217,6 +237,12 @@ PHAuthorizationStatus PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccess
             return status;
     }
     return PHAuthorizationStatus::notDetermined;
+}
+
+void PHPhotoLibrary::setFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    std::lock_guard lock(probeMutex);
+    probeSlot() = std::move(probe);
 }
 
 void PHPhotoLibrary::setAuthorizationPrompt(AuthorizationPrompt prompt)

@@ -3,6 +3,7 @@
 #include "platform/foundation/URL.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -68,6 +69,8 @@ public:
     using Completion = std::function<void(bool success, const std::optional<PHPhotosError>& error)>;
     // Asked on the library's thread; answers what the user chose.
     using AuthorizationPrompt = std::function<PHAuthorizationStatus(PHAccessLevel)>;
+    // The bytes free for the library in a folder, absent when the file system cannot tell.
+    using FreeSpaceProbe = std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>;
 
     static PHPhotoLibrary& sharedPhotoLibrary();
     PHPhotoLibrary();
@@ -80,6 +83,10 @@ public:
     // Replaces the prompt (the default grants access, as the desktop has no dialog of its own; a front
     // end installs one that asks).
     static void setAuthorizationPrompt(AuthorizationPrompt prompt);
+
+    // Replaces how free space is measured (the default asks the file system); an empty probe puts the
+    // default back. Tests stand a full disk in here.
+    static void setFreeSpaceProbe(FreeSpaceProbe probe);
 
     // Runs the change block on the library's own thread, then applies its requests; the completion is
     // called once, on that thread.

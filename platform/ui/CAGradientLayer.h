@@ -24,8 +24,8 @@ public:
 private:
     std::vector<UIColor> colors_;
     std::optional<std::vector<double>> locations_;
-    CGPoint start_ {0.5, 0};
-    CGPoint end_ {0.5, 1};
+    CGPoint start_ { 0.5, 0 };
+    CGPoint end_ { 0.5, 1 };
 };
 
 } // namespace platform

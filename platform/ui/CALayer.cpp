@@ -22,7 +22,8 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t 
 void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling)
 {
     auto it = std::find(sublayers_.begin(), sublayers_.end(), sibling);
-    insertSublayer(layer, it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()));
+    insertSublayer(
+        layer, it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()));
 }
 
 void CALayer::removeFromSuperlayer()

@@ -21,7 +21,7 @@ public:
 
     CGRect frame() const { return frame_; }
     void setFrame(CGRect frame) { frame_ = frame; }
-    CGRect bounds() const { return {0, 0, frame_.size.width, frame_.size.height}; }
+    CGRect bounds() const { return { 0, 0, frame_.size.width, frame_.size.height }; }
 
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double width) { borderWidth_ = width < 0 ? 0 : width; }
@@ -71,7 +71,7 @@ private:
     std::optional<UIColor> backgroundColor_;
     std::optional<UIColor> shadowColor_;
     float shadowOpacity_ = 0;
-    CGSize shadowOffset_ {0, -3};
+    CGSize shadowOffset_ { 0, -3 };
     double shadowRadius_ = 3;
     std::shared_ptr<CALayer> mask_;
     std::vector<std::shared_ptr<CALayer>> sublayers_;

@@ -22,8 +22,16 @@ struct CGRect {
     CGSize size;
 
     CGRect() = default;
-    CGRect(CGFloat x, CGFloat y, CGFloat w, CGFloat h) : origin{x, y}, size{w, h} {}
-    CGRect(CGPoint o, CGSize s) : origin(o), size(s) {}
+    CGRect(CGFloat x, CGFloat y, CGFloat w, CGFloat h)
+        : origin { x, y }
+        , size { w, h }
+    {
+    }
+    CGRect(CGPoint o, CGSize s)
+        : origin(o)
+        , size(s)
+    {
+    }
 
     CGFloat minX() const { return origin.x; }
     CGFloat minY() const { return origin.y; }
@@ -55,8 +63,8 @@ struct CGAffineTransform {
     CGFloat tx = 0, ty = 0;
 
     static CGAffineTransform identity() { return {}; }
-    static CGAffineTransform scale(CGFloat sx, CGFloat sy) { return {sx, sy, 0, 0}; }
-    static CGAffineTransform translation(CGFloat x, CGFloat y) { return {1, 1, x, y}; }
+    static CGAffineTransform scale(CGFloat sx, CGFloat sy) { return { sx, sy, 0, 0 }; }
+    static CGAffineTransform translation(CGFloat x, CGFloat y) { return { 1, 1, x, y }; }
     bool isIdentity() const { return a == 1 && d == 1 && tx == 0 && ty == 0; }
     bool operator==(const CGAffineTransform&) const = default;
 };

@@ -57,14 +57,16 @@ namespace {
 template <class Map, class Visit> auto walk(const ClassRegistry& registry, const std::string& className, Visit visit)
 {
     std::set<std::string> seen;
-    for (auto* info = registry.find(className); info && seen.insert(info->name).second; info = registry.find(info->parent))
+    for (auto* info = registry.find(className); info && seen.insert(info->name).second;
+         info = registry.find(info->parent))
         if (auto found = visit(*info))
             return found;
     return decltype(visit(*registry.find(className))) {};
 }
 } // namespace
 
-const ClassInfo::PropertySetter* ClassRegistry::findProperty(const std::string& className, const std::string& property) const
+const ClassInfo::PropertySetter* ClassRegistry::findProperty(
+    const std::string& className, const std::string& property) const
 {
     return walk<void>(*this, className, [&](const ClassInfo& info) -> const ClassInfo::PropertySetter* {
         auto it = info.properties.find(property);
@@ -105,7 +107,7 @@ std::vector<std::string> ClassRegistry::actionsOf(const std::string& className) 
     for (auto* info = find(className); info && seen.insert(info->name).second; info = find(info->parent))
         for (auto& [name, action] : info->actions)
             names.insert(name);
-    return {names.begin(), names.end()};
+    return { names.begin(), names.end() };
 }
 
 bool ClassRegistry::invokeAction(NSObject& target, const std::string& action, NSObject* sender) const

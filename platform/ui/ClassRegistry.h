@@ -71,22 +71,25 @@ private:
 // Typed registration of one class's table.
 template <class T> class ClassBuilder {
 public:
-    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+    explicit ClassBuilder(ClassInfo& info)
+        : info_(info)
+    {
+    }
 
     template <class V> ClassBuilder& outlet(const std::string& name, std::weak_ptr<V> T::*member)
     {
-        info_.outlets[name] = {classNameOf<V>(), [member](NSObject& owner, const std::shared_ptr<NSObject>& value) {
+        info_.outlets[name] = { classNameOf<V>(), [member](NSObject& owner, const std::shared_ptr<NSObject>& value) {
                                    if (auto* t = dynamic_cast<T*>(&owner))
                                        t->*member = std::dynamic_pointer_cast<V>(value);
-                               }};
+                               } };
         return *this;
     }
     template <class V> ClassBuilder& outlet(const std::string& name, std::shared_ptr<V> T::*member)
     {
-        info_.outlets[name] = {classNameOf<V>(), [member](NSObject& owner, const std::shared_ptr<NSObject>& value) {
+        info_.outlets[name] = { classNameOf<V>(), [member](NSObject& owner, const std::shared_ptr<NSObject>& value) {
                                    if (auto* t = dynamic_cast<T*>(&owner))
                                        t->*member = std::dynamic_pointer_cast<V>(value);
-                               }};
+                               } };
         return *this;
     }
     template <class S> ClassBuilder& action(const std::string& name, void (T::*method)(S*))
@@ -120,7 +123,8 @@ private:
 
 void warnOnClassNameMismatch(const std::string& registered, const std::string& actual);
 
-template <class T> ClassBuilder<T> defineClass(ClassRegistry& registry, const std::string& name, const std::string& parent)
+template <class T>
+ClassBuilder<T> defineClass(ClassRegistry& registry, const std::string& name, const std::string& parent)
 {
     ClassInfo::Factory factory;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
@@ -139,10 +143,11 @@ template <class T> bool registerClass(const char* name, const char* parent, void
 } // namespace platform
 
 // Registers an app class from its own .cpp:
-//   QV_REGISTER_CLASS(FindVC, BaseVC) { c.outlet("lblTitle", &FindVC::lblTitle).action("btnFindAct:", &FindVC::btnFindAct); }
+//   QV_REGISTER_CLASS(FindVC, BaseVC) { c.outlet("lblTitle", &FindVC::lblTitle).action("btnFindAct:",
+//   &FindVC::btnFindAct); }
 // A static library drops object files that nothing references, so the app names each registered class once
 // with QV_LINK_CLASS(FindVC) in a function it calls at start (see docs/scenes.md).
-#define QV_REGISTER_CLASS(Type, Base)                                                                                   \
+#define QV_REGISTER_CLASS(Type, Base)                                                                                  \
     static void qvDescribeClass_##Type(::platform::ClassBuilder<Type>&);                                               \
     void qvLinkClass_##Type() { }                                                                                      \
     [[maybe_unused]] static const bool qvClassRegistered_##Type                                                        \

@@ -11,8 +11,8 @@ struct IndexPath {
     std::size_t section = 0;
     std::size_t row = 0;
 
-    static IndexPath forRow(std::size_t row, std::size_t section = 0) { return {section, row}; }
-    static IndexPath forItem(std::size_t item, std::size_t section = 0) { return {section, item}; }
+    static IndexPath forRow(std::size_t row, std::size_t section = 0) { return { section, row }; }
+    static IndexPath forItem(std::size_t item, std::size_t section = 0) { return { section, item }; }
     std::size_t item() const { return row; }
     auto operator<=>(const IndexPath&) const = default;
     std::string description() const { return "[" + std::to_string(section) + ", " + std::to_string(row) + "]"; }

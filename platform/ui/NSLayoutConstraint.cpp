@@ -55,19 +55,20 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToConstant(do
     return NSLayoutConstraint::make(view, attribute, nullptr, NSLayoutConstraint::Attribute::none, 1, constant);
 }
 
-std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualTo(const NSLayoutAnchor& other, double constant) const
+std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualTo(
+    const NSLayoutAnchor& other, double constant) const
 {
     return NSLayoutConstraint::make(view, attribute, other.view, other.attribute, 1, constant);
 }
 
 using A = NSLayoutConstraint::Attribute;
-NSLayoutAnchor widthAnchor(const std::shared_ptr<UIView>& v) { return {v, A::width}; }
-NSLayoutAnchor heightAnchor(const std::shared_ptr<UIView>& v) { return {v, A::height}; }
-NSLayoutAnchor centerXAnchor(const std::shared_ptr<UIView>& v) { return {v, A::centerX}; }
-NSLayoutAnchor centerYAnchor(const std::shared_ptr<UIView>& v) { return {v, A::centerY}; }
-NSLayoutAnchor topAnchor(const std::shared_ptr<UIView>& v) { return {v, A::top}; }
-NSLayoutAnchor bottomAnchor(const std::shared_ptr<UIView>& v) { return {v, A::bottom}; }
-NSLayoutAnchor leadingAnchor(const std::shared_ptr<UIView>& v) { return {v, A::leading}; }
-NSLayoutAnchor trailingAnchor(const std::shared_ptr<UIView>& v) { return {v, A::trailing}; }
+NSLayoutAnchor widthAnchor(const std::shared_ptr<UIView>& v) { return { v, A::width }; }
+NSLayoutAnchor heightAnchor(const std::shared_ptr<UIView>& v) { return { v, A::height }; }
+NSLayoutAnchor centerXAnchor(const std::shared_ptr<UIView>& v) { return { v, A::centerX }; }
+NSLayoutAnchor centerYAnchor(const std::shared_ptr<UIView>& v) { return { v, A::centerY }; }
+NSLayoutAnchor topAnchor(const std::shared_ptr<UIView>& v) { return { v, A::top }; }
+NSLayoutAnchor bottomAnchor(const std::shared_ptr<UIView>& v) { return { v, A::bottom }; }
+NSLayoutAnchor leadingAnchor(const std::shared_ptr<UIView>& v) { return { v, A::leading }; }
+NSLayoutAnchor trailingAnchor(const std::shared_ptr<UIView>& v) { return { v, A::trailing }; }
 
 } // namespace platform

@@ -14,7 +14,10 @@ template <class View> class ReusePool {
 public:
     using Factory = std::function<std::shared_ptr<View>()>;
 
-    void registerFactory(const std::string& identifier, Factory factory) { factories_[identifier] = std::move(factory); }
+    void registerFactory(const std::string& identifier, Factory factory)
+    {
+        factories_[identifier] = std::move(factory);
+    }
     bool isRegistered(const std::string& identifier) const { return factories_.count(identifier) != 0; }
 
     // A waiting view, or a new one from the factory; null when nothing is registered for the identifier.
@@ -34,7 +37,10 @@ public:
             ++created_;
         return view;
     }
-    void enqueue(const std::string& identifier, std::shared_ptr<View> view) { waiting_[identifier].push_back(std::move(view)); }
+    void enqueue(const std::string& identifier, std::shared_ptr<View> view)
+    {
+        waiting_[identifier].push_back(std::move(view));
+    }
 
     std::size_t created() const { return created_; }
     std::size_t waiting() const

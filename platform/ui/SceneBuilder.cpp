@@ -16,18 +16,18 @@ namespace platform {
 
 namespace {
 
-const std::set<std::string> nodeKeys = {
-    "class", "id", "properties", "subviews", "outlets", "actions", "connections", "prototypes", "reuseIdentifier"};
+const std::set<std::string> nodeKeys
+    = { "class", "id", "properties", "subviews", "outlets", "actions", "connections", "prototypes", "reuseIdentifier" };
 
 const std::map<std::string, UIControlEvents> eventNames = {
-    {"touchDown", UIControlEvents::touchDown},
-    {"touchUpInside", UIControlEvents::touchUpInside},
-    {"valueChanged", UIControlEvents::valueChanged},
-    {"primaryActionTriggered", UIControlEvents::primaryActionTriggered},
-    {"editingDidBegin", UIControlEvents::editingDidBegin},
-    {"editingChanged", UIControlEvents::editingChanged},
-    {"editingDidEnd", UIControlEvents::editingDidEnd},
-    {"editingDidEndOnExit", UIControlEvents::editingDidEndOnExit},
+    { "touchDown", UIControlEvents::touchDown },
+    { "touchUpInside", UIControlEvents::touchUpInside },
+    { "valueChanged", UIControlEvents::valueChanged },
+    { "primaryActionTriggered", UIControlEvents::primaryActionTriggered },
+    { "editingDidBegin", UIControlEvents::editingDidBegin },
+    { "editingChanged", UIControlEvents::editingChanged },
+    { "editingDidEnd", UIControlEvents::editingDidEnd },
+    { "editingDidEndOnExit", UIControlEvents::editingDidEndOnExit },
 };
 
 std::string childPath(const std::string& parent, const nlohmann::json& node, std::size_t index)
@@ -44,14 +44,18 @@ std::string childPath(const std::string& parent, const nlohmann::json& node, std
 
 } // namespace
 
-SceneBuilder::SceneBuilder(std::string where) : where_(std::move(where)) {}
+SceneBuilder::SceneBuilder(std::string where)
+    : where_(std::move(where))
+{
+}
 
 void SceneBuilder::fail(const std::string& path, const std::string& message) const
 {
     throw SceneError(where_ + ": " + path + ": " + message);
 }
 
-void SceneBuilder::applyProperties(NSObject& object, const std::string& className, const nlohmann::json& properties, const std::string& path)
+void SceneBuilder::applyProperties(
+    NSObject& object, const std::string& className, const nlohmann::json& properties, const std::string& path)
 {
     if (!properties.is_object())
         fail(path, "\"properties\" must be an object");
@@ -144,7 +148,7 @@ std::shared_ptr<UIView> SceneBuilder::buildView(const nlohmann::json& node, cons
             std::string event = link.value("event", std::string("touchUpInside"));
             if (!eventNames.count(event))
                 fail(path, "unknown control event " + event);
-            actions_.push_back({view, link["action"], event, path});
+            actions_.push_back({ view, link["action"], event, path });
         }
     }
     if (node.contains("connections")) {
@@ -153,16 +157,17 @@ std::shared_ptr<UIView> SceneBuilder::buildView(const nlohmann::json& node, cons
         for (auto& [property, target] : node["connections"].items()) {
             if (target != "owner")
                 fail(path, "connection " + property + " can only name \"owner\"");
-            connections_.push_back({view, property, path});
+            connections_.push_back({ view, property, path });
         }
     }
     // A view whose class declares outlets has them connected from its own node.
     if (node.contains("outlets") || !registry.outletsOf(className).empty())
-        nodeOutlets_.push_back({view, node.value("outlets", nlohmann::json::object()), path});
+        nodeOutlets_.push_back({ view, node.value("outlets", nlohmann::json::object()), path });
     return view;
 }
 
-void SceneBuilder::addPrototypes(const std::shared_ptr<UIView>& list, const nlohmann::json& prototypes, const std::string& path)
+void SceneBuilder::addPrototypes(
+    const std::shared_ptr<UIView>& list, const nlohmann::json& prototypes, const std::string& path)
 {
     auto table = std::dynamic_pointer_cast<UITableView>(list);
     auto collection = std::dynamic_pointer_cast<UICollectionView>(list);
@@ -172,7 +177,8 @@ void SceneBuilder::addPrototypes(const std::shared_ptr<UIView>& list, const nloh
         fail(path, "\"prototypes\" must be a list");
     auto& registry = ClassRegistry::shared();
     for (auto& node : prototypes) {
-        if (!node.is_object() || !node.contains("reuseIdentifier") || !node.contains("class") || !node["class"].is_string())
+        if (!node.is_object() || !node.contains("reuseIdentifier") || !node.contains("class")
+            || !node["class"].is_string())
             fail(path, "a prototype needs a \"class\" and a \"reuseIdentifier\"");
         std::string reuse = scenevalues::text(node["reuseIdentifier"]);
         std::string className = node["class"];
@@ -225,10 +231,13 @@ void SceneBuilder::bindOutlets(NSObject& target, const nlohmann::json& outlets, 
             fail(path, "outlet " + name + " must name an id");
         auto it = ids_.find(idValue.get<std::string>());
         if (it == ids_.end())
-            fail(path, "outlet " + name + " names the id " + idValue.get<std::string>() + ", which is not in this scope");
+            fail(path,
+                "outlet " + name + " names the id " + idValue.get<std::string>() + ", which is not in this scope");
         const std::string valueClass = it->second->className();
         if (!registry.isKindOf(valueClass, outlet->expectedClass))
-            fail(path, "outlet " + name + " needs a " + outlet->expectedClass + " but " + idValue.get<std::string>() + " is a " + valueClass);
+            fail(path,
+                "outlet " + name + " needs a " + outlet->expectedClass + " but " + idValue.get<std::string>() + " is a "
+                    + valueClass);
         outlet->bind(target, it->second);
         if (auto view = std::dynamic_pointer_cast<UIView>(it->second); view && view->outletName().empty())
             view->setOutlet(name, target.weak_from_this());

@@ -23,7 +23,8 @@ public:
     // Builds a view node and everything under it.
     std::shared_ptr<UIView> buildView(const nlohmann::json& node, const std::string& path);
     // Sets properties from a "properties" object on any registered object.
-    void applyProperties(NSObject& object, const std::string& className, const nlohmann::json& properties, const std::string& path);
+    void applyProperties(
+        NSObject& object, const std::string& className, const nlohmann::json& properties, const std::string& path);
     // Connects the scope to its owner: the owner's outlets (every declared one must be given when
     // `complete`), the nodes' own outlets, the actions (every declared one must be sent by some control
     // when `complete`) and the data-source and delegate connections. Then wakes every built view.

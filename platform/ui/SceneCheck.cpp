@@ -5,8 +5,8 @@
 #include "platform/ui/UINib.h"
 #include "platform/ui/UIStoryboard.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -15,7 +15,8 @@ namespace platform {
 namespace {
 
 // The files of a kind, the first root winning for a name, as the loader finds them.
-std::map<std::string, std::filesystem::path> filesIn(const std::vector<std::filesystem::path>& roots, const std::string& kind)
+std::map<std::string, std::filesystem::path> filesIn(
+    const std::vector<std::filesystem::path>& roots, const std::string& kind)
 {
     std::map<std::string, std::filesystem::path> files;
     for (auto& root : roots) {

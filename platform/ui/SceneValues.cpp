@@ -45,19 +45,19 @@ std::vector<double> numbers(const nlohmann::json& v, std::size_t count, const ch
 CGRect rect(const nlohmann::json& v)
 {
     auto n = numbers(v, 4, "[x, y, width, height]");
-    return {n[0], n[1], n[2], n[3]};
+    return { n[0], n[1], n[2], n[3] };
 }
 
 CGSize size(const nlohmann::json& v)
 {
     auto n = numbers(v, 2, "[width, height]");
-    return {n[0], n[1]};
+    return { n[0], n[1] };
 }
 
 UIEdgeInsets insets(const nlohmann::json& v)
 {
     auto n = numbers(v, 4, "[top, left, bottom, right]");
-    return {n[0], n[1], n[2], n[3]};
+    return { n[0], n[1], n[2], n[3] };
 }
 
 UIColor color(const nlohmann::json& v)
@@ -95,8 +95,9 @@ UIFont font(const nlohmann::json& v)
         throw SceneError("unknown font weight " + weightName);
     UIFont f = UIFont::systemFont(points, *weight);
     if (v.contains("design")) {
-        auto design = choice<UIFont::Design>(v["design"], {{"standard", UIFont::Design::standard},
-            {"rounded", UIFont::Design::rounded}, {"serif", UIFont::Design::serif}, {"monospaced", UIFont::Design::monospaced}});
+        auto design = choice<UIFont::Design>(v["design"],
+            { { "standard", UIFont::Design::standard }, { "rounded", UIFont::Design::rounded },
+                { "serif", UIFont::Design::serif }, { "monospaced", UIFont::Design::monospaced } });
         if (auto d = f.fontDescriptor().withDesign(design))
             f = UIFont::fromDescriptor(*d, points);
     }

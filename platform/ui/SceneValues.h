@@ -25,7 +25,8 @@ CGRect rect(const nlohmann::json& value);
 CGSize size(const nlohmann::json& value);
 // [top, left, bottom, right]
 UIEdgeInsets insets(const nlohmann::json& value);
-// "#RRGGBB", "#RRGGBBAA", a plain name, {"named": "Asset"} or {"red":..,"green":..,"blue":..,"alpha":..,"space":"displayP3"}
+// "#RRGGBB", "#RRGGBBAA", a plain name, {"named": "Asset"} or
+// {"red":..,"green":..,"blue":..,"alpha":..,"space":"displayP3"}
 UIColor color(const nlohmann::json& value);
 // {"size": 17, "weight": "semibold", "design": "rounded"}
 UIFont font(const nlohmann::json& value);

@@ -41,7 +41,7 @@ void UIAlertController::addTextField(const std::function<void(UITextField&)>& co
     if (style_ != Style::alert)
         return; // action sheets have no text fields
     auto field = std::make_shared<UITextField>();
-    field->setFrame({0, 0, 238, 30});
+    field->setFrame({ 0, 0, 238, 30 });
     textFields_.push_back(field);
     if (configure)
         configure(*field);
@@ -73,11 +73,12 @@ std::shared_ptr<UIButton> UIAlertController::makeButton(const std::shared_ptr<UI
     button->setEnabled(action->isEnabled());
     std::weak_ptr<UIAlertController> weakSelf = sharedAs<UIAlertController>();
     std::weak_ptr<UIAlertAction> weakAction = action;
-    button->addAction(UIAction::make("", nullptr, "", [weakSelf, weakAction](UIAction&) {
-        auto self = weakSelf.lock();
-        if (auto a = weakAction.lock(); self && a)
-            self->chooseAction(a);
-    }),
+    button->addAction(UIAction::make("", nullptr, "",
+                          [weakSelf, weakAction](UIAction&) {
+                              auto self = weakSelf.lock();
+                              if (auto a = weakAction.lock(); self && a)
+                                  self->chooseAction(a);
+                          }),
         UIControlEvents::touchUpInside);
     action->button_ = button;
     return button;
@@ -88,13 +89,13 @@ void UIAlertController::loadView()
     // The card: a column of texts, fields and buttons, centred for alerts and at the bottom for sheets.
     CGRect screen = UIScreen::main().bounds();
     const double width = style_ == Style::alert ? 270 : screen.width() - 16;
-    auto card = std::make_shared<UIView>(CGRect {0, 0, width, 0});
+    auto card = std::make_shared<UIView>(CGRect { 0, 0, width, 0 });
     card->setBackgroundColor(UIColor::white());
     card->layer()->setCornerRadius(14);
     setView(card);
     double y = 0;
     auto place = [&](const std::shared_ptr<UIView>& v, double height) {
-        v->setFrame({0, y, width, height});
+        v->setFrame({ 0, y, width, height });
         card->addSubview(v);
         y += height;
     };
@@ -115,13 +116,10 @@ void UIAlertController::loadView()
     for (auto& a : actions_)
         place(makeButton(a), 44);
     double top = style_ == Style::alert ? (screen.height() - y) / 2 : screen.height() - y - 34;
-    card->setFrame({(screen.width() - width) / 2, top, width, y});
+    card->setFrame({ (screen.width() - width) / 2, top, width, y });
 }
 
-std::optional<CGRect> UIAlertController::preferredPresentedFrame(CGRect)
-{
-    return view()->frame();
-}
+std::optional<CGRect> UIAlertController::preferredPresentedFrame(CGRect) { return view()->frame(); }
 
 void UIAlertController::viewDidAppear(bool animated)
 {

@@ -48,7 +48,8 @@ public:
 
     bool canOpenURL(const URL& url) const;
     // The completion, when given, runs on the main run loop.
-    void openURL(const URL& url, const std::map<std::string, std::string>& options = {}, OpenCompletion completion = {});
+    void openURL(
+        const URL& url, const std::map<std::string, std::string>& options = {}, OpenCompletion completion = {});
 
     // Forgets the delegate, the windows and the state (between tests of one process).
     void reset();
@@ -67,6 +68,7 @@ private:
 
 // Starts the app: makes the delegate from its registered class name, launches, and runs the main run loop
 // until it is stopped. Returns the process's exit code.
-int UIApplicationMain(int argc, char** argv, const std::string& principalClassName, const std::string& delegateClassName);
+int UIApplicationMain(
+    int argc, char** argv, const std::string& principalClassName, const std::string& delegateClassName);
 
 } // namespace platform

@@ -16,14 +16,14 @@ public:
 
     virtual ~UIApplicationDelegate() = default;
     virtual bool applicationDidFinishLaunchingWithOptions(UIApplication&, const LaunchOptions&) { return true; }
-    virtual void applicationDidBecomeActive(UIApplication&) {}
-    virtual void applicationWillResignActive(UIApplication&) {}
-    virtual void applicationDidEnterBackground(UIApplication&) {}
-    virtual void applicationWillEnterForeground(UIApplication&) {}
+    virtual void applicationDidBecomeActive(UIApplication&) { }
+    virtual void applicationWillResignActive(UIApplication&) { }
+    virtual void applicationDidEnterBackground(UIApplication&) { }
+    virtual void applicationWillEnterForeground(UIApplication&) { }
 
     // The app's window; the application hands the one it made from the main storyboard.
     virtual std::shared_ptr<UIWindow> window() const { return nullptr; }
-    virtual void setWindow(std::shared_ptr<UIWindow>) {}
+    virtual void setWindow(std::shared_ptr<UIWindow>) { }
 };
 
 } // namespace platform

@@ -97,10 +97,11 @@ void UIButton::layoutSubviews()
     UIControl::layoutSubviews();
     CGRect b = bounds();
     if (titleLabel_)
-        titleLabel_->setFrame({0, 0, b.width(), b.height()});
+        titleLabel_->setFrame({ 0, 0, b.width(), b.height() });
     if (imageView_)
-        imageView_->setFrame({imageInsets_.left, imageInsets_.top, std::max(0.0, b.width() - imageInsets_.left - imageInsets_.right),
-            std::max(0.0, b.height() - imageInsets_.top - imageInsets_.bottom)});
+        imageView_->setFrame(
+            { imageInsets_.left, imageInsets_.top, std::max(0.0, b.width() - imageInsets_.left - imageInsets_.right),
+                std::max(0.0, b.height() - imageInsets_.top - imageInsets_.bottom) });
 }
 
 } // namespace platform

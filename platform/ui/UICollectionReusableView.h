@@ -11,7 +11,7 @@ class UICollectionReusableView : public UIView {
 public:
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
-    virtual void prepareForReuse() {}
+    virtual void prepareForReuse() { }
 
 private:
     std::string reuseIdentifier_;

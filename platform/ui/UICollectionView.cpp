@@ -34,7 +34,8 @@ void UICollectionView::setDelegate(std::weak_ptr<UICollectionViewDelegate> deleg
     setNeedsLayout();
 }
 
-void UICollectionView::registerCellFactory(const std::string& identifier, std::function<std::shared_ptr<UICollectionViewCell>()> factory)
+void UICollectionView::registerCellFactory(
+    const std::string& identifier, std::function<std::shared_ptr<UICollectionViewCell>()> factory)
 {
     cellPool_.registerFactory(identifier, std::move(factory));
 }
@@ -57,11 +58,12 @@ template <class T> std::shared_ptr<T> firstOfNib(const std::shared_ptr<UINib>& n
 
 void UICollectionView::registerNib(const std::shared_ptr<UINib>& nib, const std::string& identifier)
 {
-    cellPool_.registerFactory(identifier, [nib, identifier] { return firstOfNib<UICollectionViewCell>(nib, identifier); });
+    cellPool_.registerFactory(
+        identifier, [nib, identifier] { return firstOfNib<UICollectionViewCell>(nib, identifier); });
 }
 
-void UICollectionView::registerSupplementaryFactory(
-    const std::string& kind, const std::string& identifier, std::function<std::shared_ptr<UICollectionReusableView>()> factory)
+void UICollectionView::registerSupplementaryFactory(const std::string& kind, const std::string& identifier,
+    std::function<std::shared_ptr<UICollectionReusableView>()> factory)
 {
     supplementaryPools_[kind].registerFactory(identifier, std::move(factory));
 }
@@ -69,10 +71,12 @@ void UICollectionView::registerSupplementaryFactory(
 void UICollectionView::registerNibForSupplementaryViewOfKind(
     const std::shared_ptr<UINib>& nib, const std::string& kind, const std::string& identifier)
 {
-    registerSupplementaryFactory(kind, identifier, [nib, identifier] { return firstOfNib<UICollectionReusableView>(nib, identifier); });
+    registerSupplementaryFactory(
+        kind, identifier, [nib, identifier] { return firstOfNib<UICollectionReusableView>(nib, identifier); });
 }
 
-std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath& ip)
+std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(
+    const std::string& identifier, const IndexPath& ip)
 {
     const auto before = cellPool_.created();
     auto cell = cellPool_.dequeue(identifier);
@@ -95,7 +99,8 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSuppl
     const auto before = pool.created();
     auto view = pool.dequeue(identifier);
     if (!view) {
-        std::cerr << "unable to dequeue a supplementary view of kind " << kind << " with identifier " << identifier << '\n';
+        std::cerr << "unable to dequeue a supplementary view of kind " << kind << " with identifier " << identifier
+                  << '\n';
         return nullptr;
     }
     if (pool.created() == before)
@@ -117,7 +122,7 @@ IndexPath UICollectionView::indexPathAtFlat(std::size_t flat) const
 {
     auto it = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), flat);
     std::size_t section = static_cast<std::size_t>(it - sectionStarts_.begin()) - 1;
-    return {section, flat - sectionStarts_[section]};
+    return { section, flat - sectionStarts_[section] };
 }
 
 CGRect UICollectionView::frameForItem(const IndexPath& ip) const
@@ -127,7 +132,10 @@ CGRect UICollectionView::frameForItem(const IndexPath& ip) const
     return frames_[flatIndex(ip)];
 }
 
-CGRect UICollectionView::frameForFooter(std::size_t section) const { return section < footers_.size() ? footers_[section] : CGRect {}; }
+CGRect UICollectionView::frameForFooter(std::size_t section) const
+{
+    return section < footers_.size() ? footers_[section] : CGRect {};
+}
 
 void UICollectionView::computeLayout()
 {
@@ -157,7 +165,8 @@ void UICollectionView::computeLayout()
         sectionStarts_.push_back(frames_.size());
         std::vector<CGSize> sizes(count);
         for (std::size_t i = 0; i < count; ++i) {
-            auto size = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(*this, *layout_, {s, i}) : std::nullopt;
+            auto size
+                = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(*this, *layout_, { s, i }) : std::nullopt;
             sizes[i] = size.value_or(layout_->itemSize);
         }
         along += alongBefore;
@@ -181,32 +190,36 @@ void UICollectionView::computeLayout()
             }
             const std::size_t n = end - i;
             const bool full = end < count;
-            double gap = (full && n > 1) ? (available - sum) / static_cast<double>(n - 1) : layout_->minimumInteritemSpacing;
+            double gap
+                = (full && n > 1) ? (available - sum) / static_cast<double>(n - 1) : layout_->minimumInteritemSpacing;
             double across = acrossBefore;
             for (std::size_t k = i; k < end; ++k) {
                 const CGSize sz = sizes[k];
                 const double itemAlong = along + (lineLength - (vertical ? sz.height : sz.width)) / 2;
-                frames_.push_back(vertical ? CGRect {across, itemAlong, sz.width, sz.height} : CGRect {itemAlong, across, sz.width, sz.height});
+                frames_.push_back(vertical ? CGRect { across, itemAlong, sz.width, sz.height }
+                                           : CGRect { itemAlong, across, sz.width, sz.height });
                 across += (vertical ? sz.width : sz.height) + gap;
             }
-            lines_.push_back({along, along + lineLength, i + sectionStarts_[s], end + sectionStarts_[s]});
+            lines_.push_back({ along, along + lineLength, i + sectionStarts_[s], end + sectionStarts_[s] });
             along += lineLength;
             i = end;
             if (i < count)
                 along += layout_->minimumLineSpacing;
         }
         along += alongAfter;
-        auto footer = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(*this, *layout_, s) : std::nullopt;
+        auto footer
+            = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(*this, *layout_, s) : std::nullopt;
         CGSize fs = footer.value_or(layout_->footerReferenceSize);
         double footerLength = vertical ? fs.height : fs.width;
         if (footerLength > 0 && (vertical ? fs.width : fs.height) > 0) {
-            footers_.push_back(vertical ? CGRect {0, along, b.width(), footerLength} : CGRect {along, 0, footerLength, b.height()});
+            footers_.push_back(vertical ? CGRect { 0, along, b.width(), footerLength }
+                                        : CGRect { along, 0, footerLength, b.height() });
             along += footerLength;
         } else {
             footers_.push_back({});
         }
     }
-    setContentSize(vertical ? CGSize {b.width(), along} : CGSize {along, b.height()});
+    setContentSize(vertical ? CGSize { b.width(), along } : CGSize { along, b.height() });
 }
 
 void UICollectionView::recycleCell(const IndexPath& ip, const std::shared_ptr<UICollectionViewCell>& cell)
@@ -231,7 +244,7 @@ void UICollectionView::recycleFooter(std::size_t section)
         supplementaryPools_[elementKindSectionFooter].enqueue(view->reuseIdentifier(), view);
     if (auto d = delegate_.lock())
         d->collectionViewDidEndDisplayingSupplementaryViewForElementOfKindAtIndexPath(
-            *this, view, elementKindSectionFooter, {section, 0});
+            *this, view, elementKindSectionFooter, { section, 0 });
 }
 
 void UICollectionView::layoutVisibleViews()
@@ -261,7 +274,8 @@ void UICollectionView::updateVisibleViews()
     const double start = vertical ? b.minY() : b.minX(), end = vertical ? b.maxY() : b.maxX();
     std::set<std::size_t> wanted;
     if (!b.isEmpty()) {
-        auto it = std::upper_bound(lines_.begin(), lines_.end(), start, [](double value, const Line& line) { return value < line.end; });
+        auto it = std::upper_bound(
+            lines_.begin(), lines_.end(), start, [](double value, const Line& line) { return value < line.end; });
         for (; it != lines_.end() && it->start < end; ++it)
             for (std::size_t f = it->first; f < it->last; ++f)
                 if (frames_[f].intersects(b))
@@ -312,13 +326,15 @@ void UICollectionView::updateVisibleViews()
         }
         if (!ds)
             break;
-        auto view = ds->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, elementKindSectionFooter, {s, 0});
+        auto view
+            = ds->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, elementKindSectionFooter, { s, 0 });
         if (!view)
             continue;
         view->setFrame(footers_[s]);
         visibleFooters_[s] = view;
         if (auto d = delegate_.lock())
-            d->collectionViewWillDisplaySupplementaryViewForElementKindAtIndexPath(*this, view, elementKindSectionFooter, {s, 0});
+            d->collectionViewWillDisplaySupplementaryViewForElementKindAtIndexPath(
+                *this, view, elementKindSectionFooter, { s, 0 });
         addSubview(view);
     }
 }
@@ -379,10 +395,18 @@ void UICollectionView::scrollToItem(const IndexPath& ip, ScrollPosition position
     CGPoint max = maximumContentOffset();
     CGPoint offset = contentOffset();
     switch (position) {
-    case ScrollPosition::top: offset.y = f.minY(); break;
-    case ScrollPosition::centeredVertically: offset.y = f.midY() - b.height() / 2; break;
-    case ScrollPosition::left: offset.x = f.minX(); break;
-    case ScrollPosition::centeredHorizontally: offset.x = f.midX() - b.width() / 2; break;
+    case ScrollPosition::top:
+        offset.y = f.minY();
+        break;
+    case ScrollPosition::centeredVertically:
+        offset.y = f.midY() - b.height() / 2;
+        break;
+    case ScrollPosition::left:
+        offset.x = f.minX();
+        break;
+    case ScrollPosition::centeredHorizontally:
+        offset.x = f.midX() - b.width() / 2;
+        break;
     case ScrollPosition::none:
         if (layout_->scrollDirection == UICollectionViewFlowLayout::ScrollDirection::vertical)
             offset.y = f.minY() < b.minY() ? f.minY() : (f.maxY() > b.maxY() ? f.maxY() - b.height() : offset.y);
@@ -390,7 +414,7 @@ void UICollectionView::scrollToItem(const IndexPath& ip, ScrollPosition position
             offset.x = f.minX() < b.minX() ? f.minX() : (f.maxX() > b.maxX() ? f.maxX() - b.width() : offset.x);
         break;
     }
-    setContentOffset({std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y)});
+    setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
 }
 
 bool UICollectionView::userSelectItem(const IndexPath& ip)
@@ -400,7 +424,7 @@ bool UICollectionView::userSelectItem(const IndexPath& ip)
     if (ip.section >= itemCounts_.size() || ip.row >= itemCounts_[ip.section])
         return false;
     auto keepAlive = weak_from_this().lock();
-    selected_ = {ip};
+    selected_ = { ip };
     if (auto cell = cellForItem(ip))
         cell->setSelected(true);
     if (auto d = delegate_.lock())
@@ -424,7 +448,7 @@ void UICollectionView::reloadData()
     selected_.clear();
     computeLayout();
     CGPoint max = maximumContentOffset(), offset = contentOffset();
-    setContentOffset({std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y)});
+    setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
     layoutVisibleViews();
 }
 
@@ -434,7 +458,7 @@ void UICollectionView::insertItems(const std::vector<IndexPath>& indexPaths)
         batch_->inserted.insert(batch_->inserted.end(), indexPaths.begin(), indexPaths.end());
         return;
     }
-    applyUpdates({indexPaths, {}});
+    applyUpdates({ indexPaths, {} });
 }
 
 void UICollectionView::deleteItems(const std::vector<IndexPath>& indexPaths)
@@ -443,7 +467,7 @@ void UICollectionView::deleteItems(const std::vector<IndexPath>& indexPaths)
         batch_->deleted.insert(batch_->deleted.end(), indexPaths.begin(), indexPaths.end());
         return;
     }
-    applyUpdates({{}, indexPaths});
+    applyUpdates({ {}, indexPaths });
 }
 
 void UICollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
@@ -503,7 +527,7 @@ void UICollectionView::applyUpdates(PendingUpdates updates)
         for (auto& i : inserted)
             if (i.section == ip.section && i.row <= row)
                 ++row;
-        return IndexPath {ip.section, row};
+        return IndexPath { ip.section, row };
     };
     std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> remapped;
     std::vector<std::pair<IndexPath, std::shared_ptr<UICollectionViewCell>>> gone;
@@ -523,7 +547,7 @@ void UICollectionView::applyUpdates(PendingUpdates updates)
     visible_ = std::move(remapped);
     computeLayout();
     CGPoint max = maximumContentOffset(), offset = contentOffset();
-    setContentOffset({std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y)});
+    setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
     layoutVisibleViews();
 }
 

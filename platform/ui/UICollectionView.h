@@ -40,7 +40,8 @@ public:
     void setDelegate(std::weak_ptr<UICollectionViewDelegate> delegate);
 
     // Cells and supplementary views.
-    void registerCellFactory(const std::string& identifier, std::function<std::shared_ptr<UICollectionViewCell>()> factory);
+    void registerCellFactory(
+        const std::string& identifier, std::function<std::shared_ptr<UICollectionViewCell>()> factory);
     template <class Cell> void registerClass(const std::string& identifier)
     {
         registerCellFactory(identifier, [] { return std::make_shared<Cell>(); });
@@ -50,7 +51,8 @@ public:
         std::function<std::shared_ptr<UICollectionReusableView>()> factory);
     void registerNibForSupplementaryViewOfKind(
         const std::shared_ptr<UINib>& nib, const std::string& kind, const std::string& identifier);
-    std::shared_ptr<UICollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
+    std::shared_ptr<UICollectionViewCell> dequeueReusableCell(
+        const std::string& identifier, const IndexPath& indexPath);
     std::shared_ptr<UICollectionReusableView> dequeueReusableSupplementaryView(
         const std::string& kind, const std::string& identifier, const IndexPath& indexPath);
 
@@ -92,7 +94,10 @@ private:
         std::vector<IndexPath> inserted;
         std::vector<IndexPath> deleted;
     };
-    std::size_t flatIndex(const IndexPath& indexPath) const { return sectionStarts_[indexPath.section] + indexPath.row; }
+    std::size_t flatIndex(const IndexPath& indexPath) const
+    {
+        return sectionStarts_[indexPath.section] + indexPath.row;
+    }
     IndexPath indexPathAtFlat(std::size_t flat) const;
     void computeLayout();
     void layoutVisibleViews();

@@ -18,7 +18,9 @@ public:
     virtual ~UICollectionViewDataSource() = default;
     virtual std::size_t numberOfSectionsInCollectionView(UICollectionView&) { return 1; }
     virtual std::size_t collectionViewNumberOfItemsInSection(UICollectionView&, std::size_t section) = 0;
-    virtual std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView&, const IndexPath&) = 0;
+    virtual std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(
+        UICollectionView&, const IndexPath&)
+        = 0;
     virtual std::shared_ptr<UICollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
         UICollectionView&, const std::string& kind, const IndexPath&)
     {

@@ -32,7 +32,7 @@ public:
         UICollectionView&, const std::shared_ptr<UICollectionReusableView>&, const std::string& kind, const IndexPath&)
     {
     }
-    virtual void collectionViewDidSelectItemAtIndexPath(UICollectionView&, const IndexPath&) {}
+    virtual void collectionViewDidSelectItemAtIndexPath(UICollectionView&, const IndexPath&) { }
 };
 
 } // namespace platform

@@ -12,7 +12,7 @@ public:
     enum class ScrollDirection { vertical, horizontal };
 
     ScrollDirection scrollDirection = ScrollDirection::vertical;
-    CGSize itemSize {50, 50};
+    CGSize itemSize { 50, 50 };
     double minimumLineSpacing = 10;
     double minimumInteritemSpacing = 10;
     UIEdgeInsets sectionInset;

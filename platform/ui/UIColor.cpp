@@ -33,7 +33,8 @@ std::optional<UIColor> colorFromJSON(const nlohmann::json& j)
     bool eightBit = *r > 1 || *g > 1 || *b > 1;
     double scale = eightBit ? 255.0 : 1.0;
     bool p3 = j.value("space", std::string("sRGB")) == "displayP3";
-    return p3 ? UIColor::displayP3(*r / scale, *g / scale, *b / scale, *a) : UIColor::rgb(*r / scale, *g / scale, *b / scale, *a);
+    return p3 ? UIColor::displayP3(*r / scale, *g / scale, *b / scale, *a)
+              : UIColor::rgb(*r / scale, *g / scale, *b / scale, *a);
 }
 } // namespace
 
@@ -42,7 +43,10 @@ UIColor UIColor::rgb(double red, double green, double blue, double alpha)
     return UIColor(clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha), Space::sRGB);
 }
 
-UIColor UIColor::rgb255(int red, int green, int blue, double alpha) { return rgb(red / 255.0, green / 255.0, blue / 255.0, alpha); }
+UIColor UIColor::rgb255(int red, int green, int blue, double alpha)
+{
+    return rgb(red / 255.0, green / 255.0, blue / 255.0, alpha);
+}
 
 UIColor UIColor::displayP3(double red, double green, double blue, double alpha)
 {
@@ -68,20 +72,24 @@ std::optional<UIColor> UIColor::named(const std::string& name)
 
 std::optional<UIColor> UIColor::fromText(const std::string& text)
 {
-    static const std::map<std::string, UIColor> names = {{"white", white()}, {"black", black()}, {"clear", clear()},
-        {"red", red()}, {"gray", gray()}, {"systemBlue", systemBlue()}, {"systemRed", systemRed()}};
+    static const std::map<std::string, UIColor> names
+        = { { "white", white() }, { "black", black() }, { "clear", clear() }, { "red", red() }, { "gray", gray() },
+              { "systemBlue", systemBlue() }, { "systemRed", systemRed() } };
     if (auto it = names.find(text); it != names.end())
         return it->second;
     if (text.size() != 7 && text.size() != 9)
         return std::nullopt;
     if (text[0] != '#')
         return std::nullopt;
-    unsigned values[4] = {0, 0, 0, 255};
+    unsigned values[4] = { 0, 0, 0, 255 };
     for (std::size_t i = 0; i < (text.size() - 1) / 2; ++i) {
         unsigned v = 0;
         for (std::size_t k = 0; k < 2; ++k) {
             char c = text[1 + i * 2 + k];
-            int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            int digit = (c >= '0' && c <= '9') ? c - '0'
+                : (c >= 'a' && c <= 'f')       ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F')       ? c - 'A' + 10
+                                               : -1;
             if (digit < 0)
                 return std::nullopt;
             v = v * 16 + static_cast<unsigned>(digit);

@@ -40,7 +40,14 @@ public:
     bool operator==(const UIColor& other) const;
 
 private:
-    UIColor(double r, double g, double b, double a, Space s) : r_(r), g_(g), b_(b), a_(a), space_(s) {}
+    UIColor(double r, double g, double b, double a, Space s)
+        : r_(r)
+        , g_(g)
+        , b_(b)
+        , a_(a)
+        , space_(s)
+    {
+    }
     double r_ = 0, g_ = 0, b_ = 0, a_ = 0;
     Space space_ = Space::sRGB;
 };

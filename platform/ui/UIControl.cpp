@@ -50,7 +50,8 @@ void UIControl::addTarget(const std::shared_ptr<NSObject>& target, const std::st
     });
 }
 
-void UIControl::addTargetInvoke(const std::shared_ptr<NSObject>& target, std::string name, UIControlEvents events, Invoke invoke)
+void UIControl::addTargetInvoke(
+    const std::shared_ptr<NSObject>& target, std::string name, UIControlEvents events, Invoke invoke)
 {
     // The same target and action for the same events is registered once, as on the platform.
     for (auto& existing : targets_)
@@ -58,14 +59,15 @@ void UIControl::addTargetInvoke(const std::shared_ptr<NSObject>& target, std::st
             existing.events = existing.events | events;
             return;
         }
-    targets_.push_back({target, std::move(name), events, std::move(invoke)});
+    targets_.push_back({ target, std::move(name), events, std::move(invoke) });
 }
 
 void UIControl::removeTarget(const NSObject* target, const std::string& action, UIControlEvents events)
 {
     std::erase_if(targets_, [&](const TargetAction& t) {
         auto locked = t.target.lock();
-        return (!target || locked.get() == target) && (action.empty() || t.action == action) && includesEvent(t.events, events);
+        return (!target || locked.get() == target) && (action.empty() || t.action == action)
+            && includesEvent(t.events, events);
     });
 }
 
@@ -86,7 +88,8 @@ void UIControl::addAction(const std::shared_ptr<UIAction>& action, UIControlEven
 
 void UIControl::removeAction(const std::shared_ptr<UIAction>& action, UIControlEvents events)
 {
-    std::erase_if(actions_, [&](const auto& entry) { return entry.first == action && includesEvent(entry.second, events); });
+    std::erase_if(
+        actions_, [&](const auto& entry) { return entry.first == action && includesEvent(entry.second, events); });
 }
 
 void UIControl::sendActions(UIControlEvents event)

@@ -35,7 +35,8 @@ public:
     // Target-action by name: the action is looked up in the target class's registered actions when sent.
     void addTarget(const std::shared_ptr<NSObject>& target, const std::string& action, UIControlEvents events);
     template <class T, class S>
-    void addTarget(const std::shared_ptr<T>& target, void (T::*method)(S*), UIControlEvents events, std::string name = {})
+    void addTarget(
+        const std::shared_ptr<T>& target, void (T::*method)(S*), UIControlEvents events, std::string name = {})
     {
         addTargetInvoke(target, std::move(name), events, [method](NSObject& t, UIControl& sender) {
             if (auto* typed = dynamic_cast<T*>(&t))
@@ -66,10 +67,11 @@ public:
     void describe(std::ostream& out) const override;
 
 protected:
-    virtual void stateChanged() {}
+    virtual void stateChanged() { }
 
 private:
-    void addTargetInvoke(const std::shared_ptr<NSObject>& target, std::string name, UIControlEvents events, Invoke invoke);
+    void addTargetInvoke(
+        const std::shared_ptr<NSObject>& target, std::string name, UIControlEvents events, Invoke invoke);
 
     bool enabled_ = true;
     bool selected_ = false;

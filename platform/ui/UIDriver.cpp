@@ -20,7 +20,10 @@
 
 namespace platform {
 
-UIDriver::UIDriver(std::shared_ptr<UIWindow> window) : window_(std::move(window)) {}
+UIDriver::UIDriver(std::shared_ptr<UIWindow> window)
+    : window_(std::move(window))
+{
+}
 
 UIDriver UIDriver::showing(const std::shared_ptr<UIViewController>& root)
 {
@@ -88,7 +91,8 @@ bool UIDriver::runUntil(const std::function<bool()>& done, double realSeconds)
 
 // Finding -----------------------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<UIView>> UIDriver::views(const std::function<bool(const UIView&)>& matches, Visibility visibility) const
+std::vector<std::shared_ptr<UIView>> UIDriver::views(
+    const std::function<bool(const UIView&)>& matches, Visibility visibility) const
 {
     std::vector<std::shared_ptr<UIView>> found;
     auto w = window();
@@ -152,7 +156,10 @@ std::shared_ptr<UIViewController> UIDriver::topController() const
     return root ? root->topmostVisibleController() : nullptr;
 }
 
-std::shared_ptr<UIAlertController> UIDriver::alert() const { return std::dynamic_pointer_cast<UIAlertController>(topController()); }
+std::shared_ptr<UIAlertController> UIDriver::alert() const
+{
+    return std::dynamic_pointer_cast<UIAlertController>(topController());
+}
 
 // Touch -------------------------------------------------------------------------------------------------
 
@@ -189,7 +196,7 @@ bool UIDriver::reachable(const std::shared_ptr<UIView>& view, std::string& why) 
         return false;
     }
     CGRect b = view->bounds();
-    return reachablePoint(view, {b.midX(), b.midY()}, why);
+    return reachablePoint(view, { b.midX(), b.midY() }, why);
 }
 
 bool UIDriver::tap(const std::shared_ptr<UIView>& view)
@@ -199,7 +206,7 @@ bool UIDriver::tap(const std::shared_ptr<UIView>& view)
         return fail("cannot tap: " + why);
     auto w = window();
     CGRect b = view->bounds();
-    auto hit = w->hitTest(view->convertPointToView({b.midX(), b.midY()}, w.get()));
+    auto hit = w->hitTest(view->convertPointToView({ b.midX(), b.midY() }, w.get()));
     // The touch goes to the first control from the touched view upwards; without one, to the nearest tap
     // recognizer.
     for (auto v = hit; v; v = v->superview()) {
@@ -285,7 +292,7 @@ bool UIDriver::clear(const std::shared_ptr<UITextField>& field)
 {
     if (!startEditing(*this, field))
         return fail("cannot clear: the field does not take the keyboard. " + lastError_);
-    field->setSelectedTextRange(UITextRange {0, characterCount(field->text())});
+    field->setSelectedTextRange(UITextRange { 0, characterCount(field->text()) });
     if (!field->text().empty())
         field->deleteBackward();
     settle();
@@ -313,7 +320,7 @@ bool UIDriver::scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint
     if (!reachable(scrollView, why))
         return fail("cannot scroll: " + why);
     CGPoint max = scrollView->maximumContentOffset();
-    target = {std::clamp(target.x, 0.0, max.x), std::clamp(target.y, 0.0, max.y)};
+    target = { std::clamp(target.x, 0.0, max.x), std::clamp(target.y, 0.0, max.y) };
     // Through every position in between, at most half a screen at a time, as a finger drags.
     CGRect b = scrollView->bounds();
     const double stepX = std::max(1.0, b.width() / 2), stepY = std::max(1.0, b.height() / 2);
@@ -335,7 +342,7 @@ bool UIDriver::scrollToBottom(const std::shared_ptr<UIScrollView>& scrollView)
     if (!scrollView)
         return fail("cannot scroll: no scroll view");
     scrollView->layoutIfNeeded();
-    return scrollTo(scrollView, {scrollView->contentOffset().x, scrollView->maximumContentOffset().y});
+    return scrollTo(scrollView, { scrollView->contentOffset().x, scrollView->maximumContentOffset().y });
 }
 
 bool UIDriver::scrollToRow(const std::shared_ptr<UITableView>& table, const IndexPath& ip)
@@ -350,7 +357,7 @@ bool UIDriver::scrollToRow(const std::shared_ptr<UITableView>& table, const Inde
     if (row.minY() >= b.minY() && row.maxY() <= b.maxY())
         return true;
     double y = row.minY() < b.minY() ? row.minY() : row.maxY() - b.height();
-    return scrollTo(table, {b.minX(), y});
+    return scrollTo(table, { b.minX(), y });
 }
 
 bool UIDriver::selectRow(const std::shared_ptr<UITableView>& table, const IndexPath& ip)
@@ -366,7 +373,8 @@ bool UIDriver::selectRow(const std::shared_ptr<UITableView>& table, const IndexP
     return true;
 }
 
-std::shared_ptr<UISwipeActionsConfiguration> UIDriver::swipeRow(const std::shared_ptr<UITableView>& table, const IndexPath& ip)
+std::shared_ptr<UISwipeActionsConfiguration> UIDriver::swipeRow(
+    const std::shared_ptr<UITableView>& table, const IndexPath& ip)
 {
     if (!scrollToRow(table, ip))
         return nullptr;
@@ -429,7 +437,8 @@ bool UIDriver::swipePage(const std::shared_ptr<UICollectionView>& collection, bo
     if (!collection)
         return fail("no collection view");
     collection->layoutIfNeeded();
-    const bool horizontal = collection->collectionViewLayout()->scrollDirection == UICollectionViewFlowLayout::ScrollDirection::horizontal;
+    const bool horizontal = collection->collectionViewLayout()->scrollDirection
+        == UICollectionViewFlowLayout::ScrollDirection::horizontal;
     CGRect b = collection->bounds();
     double page = horizontal ? b.width() : b.height();
     if (page <= 0)

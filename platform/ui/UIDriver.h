@@ -49,7 +49,8 @@ public:
 
     // Finding (topmost first).
     std::shared_ptr<UIView> view(const std::string& outletName, Visibility visibility = Visibility::shown) const;
-    template <class T> std::shared_ptr<T> viewAs(const std::string& outletName, Visibility visibility = Visibility::shown) const
+    template <class T>
+    std::shared_ptr<T> viewAs(const std::string& outletName, Visibility visibility = Visibility::shown) const
     {
         return std::dynamic_pointer_cast<T>(view(outletName, visibility));
     }
@@ -58,7 +59,8 @@ public:
     std::shared_ptr<UIView> viewWithText(const std::string& text, Visibility visibility = Visibility::shown) const;
     std::shared_ptr<UIView> viewWithTag(int tag, Visibility visibility = Visibility::any) const;
     std::shared_ptr<UIButton> button(const std::string& title) const;
-    std::vector<std::shared_ptr<UIView>> views(const std::function<bool(const UIView&)>& matches, Visibility visibility) const;
+    std::vector<std::shared_ptr<UIView>> views(
+        const std::function<bool(const UIView&)>& matches, Visibility visibility) const;
     // The controller on show (following presentations and containers) and the alert on show, if any.
     std::shared_ptr<UIViewController> topController() const;
     std::shared_ptr<UIAlertController> alert() const;
@@ -79,7 +81,8 @@ public:
     bool scrollToBottom(const std::shared_ptr<UIScrollView>& scrollView);
     bool scrollToRow(const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
     bool selectRow(const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
-    std::shared_ptr<UISwipeActionsConfiguration> swipeRow(const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
+    std::shared_ptr<UISwipeActionsConfiguration> swipeRow(
+        const std::shared_ptr<UITableView>& table, const IndexPath& indexPath);
     bool tapSwipeAction(const std::shared_ptr<UITableView>& table, std::size_t index);
     bool scrollToItem(const std::shared_ptr<UICollectionView>& collection, const IndexPath& indexPath);
     bool selectItem(const std::shared_ptr<UICollectionView>& collection, const IndexPath& indexPath);

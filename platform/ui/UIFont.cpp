@@ -6,14 +6,14 @@
 namespace platform {
 
 namespace {
-constexpr std::array<const char*, 9> weightNames = {
-    "ultraLight", "thin", "light", "regular", "medium", "semibold", "bold", "heavy", "black"};
+constexpr std::array<const char*, 9> weightNames
+    = { "ultraLight", "thin", "light", "regular", "medium", "semibold", "bold", "heavy", "black" };
 }
 
 UIFont UIFont::systemFont(double size, Weight weight)
 {
     UIFont font;
-    font.descriptor_ = {weight, Design::standard, size};
+    font.descriptor_ = { weight, Design::standard, size };
     return font;
 }
 

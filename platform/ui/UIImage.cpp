@@ -12,7 +12,9 @@
 namespace platform {
 
 UIImage::UIImage(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels))
+    : width_(width)
+    , height_(height)
+    , pixels_(std::move(pixels))
 {
 }
 
@@ -31,7 +33,8 @@ std::shared_ptr<UIImage> UIImage::fromPixels(int width, int height, std::vector<
     return std::make_shared<UIImage>(width, height, std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba)));
 }
 
-std::shared_ptr<UIImage> UIImage::filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+std::shared_ptr<UIImage> UIImage::filled(
+    int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -54,7 +57,7 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name)
         return it->second;
     std::shared_ptr<UIImage> image;
     if (!name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
-        for (const char* extension : {".png", ".jpg", ".jpeg", ".webp"}) {
+        for (const char* extension : { ".png", ".jpg", ".jpeg", ".webp" }) {
             std::ifstream in(Bundle::main().resourcePath() / "images" / (name + extension), std::ios::binary);
             if (!in)
                 continue;
@@ -81,13 +84,13 @@ std::shared_ptr<UIImage> UIImage::withRenderingMode(RenderingMode mode) const
 std::optional<Data> UIImage::jpegData(double compressionQuality) const
 {
     double q = compressionQuality < 0 ? 0 : (compressionQuality > 1 ? 1 : compressionQuality);
-    imagecodec::Bitmap bitmap {width_, height_, *pixels_};
+    imagecodec::Bitmap bitmap { width_, height_, *pixels_ };
     return imagecodec::encodeJPEG(bitmap, static_cast<int>(std::lround(q * 100)));
 }
 
 std::optional<Data> UIImage::pngData() const
 {
-    imagecodec::Bitmap bitmap {width_, height_, *pixels_};
+    imagecodec::Bitmap bitmap { width_, height_, *pixels_ };
     return imagecodec::encodePNG(bitmap);
 }
 

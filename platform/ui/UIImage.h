@@ -22,11 +22,11 @@ public:
     // An image asset of the app's resources (images/<name>.png, .jpg, .jpeg or .webp); null when absent.
     static std::shared_ptr<UIImage> named(const std::string& name);
     // An image of the given size filled with one colour (components 0...255).
-    static std::shared_ptr<UIImage> filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-        std::uint8_t a = 255);
+    static std::shared_ptr<UIImage> filled(
+        int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
     static std::shared_ptr<UIImage> fromPixels(int width, int height, std::vector<std::uint8_t> rgba);
 
-    CGSize size() const { return {static_cast<double>(width_), static_cast<double>(height_)}; }
+    CGSize size() const { return { static_cast<double>(width_), static_cast<double>(height_) }; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return *pixels_; }

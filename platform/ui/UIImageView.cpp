@@ -4,14 +4,15 @@ namespace platform {
 
 UIImageView::UIImageView() { setUserInteractionEnabled(false); }
 
-UIImageView::UIImageView(std::shared_ptr<UIImage> image) : image_(std::move(image))
+UIImageView::UIImageView(std::shared_ptr<UIImage> image)
+    : image_(std::move(image))
 {
     setUserInteractionEnabled(false);
     if (image_)
-        setBounds({0, 0, image_->size().width, image_->size().height});
+        setBounds({ 0, 0, image_->size().width, image_->size().height });
 }
 
-CGSize UIImageView::intrinsicContentSize() const { return image_ ? image_->size() : CGSize {-1, -1}; }
+CGSize UIImageView::intrinsicContentSize() const { return image_ ? image_->size() : CGSize { -1, -1 }; }
 
 void UIImageView::describe(std::ostream& out) const
 {

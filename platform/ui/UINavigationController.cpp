@@ -19,7 +19,7 @@ std::shared_ptr<UINavigationController> UINavigationController::withRoot(const s
 void UINavigationController::setRootViewController(const std::shared_ptr<UIViewController>& root)
 {
     if (root)
-        setViewControllers({root}, false);
+        setViewControllers({ root }, false);
 }
 
 std::shared_ptr<UIViewController> UINavigationController::visibleViewController() const
@@ -56,7 +56,8 @@ void UINavigationController::syncChildren()
             addChild(c);
 }
 
-void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated)
+void UINavigationController::setViewControllers(
+    std::vector<std::shared_ptr<UIViewController>> controllers, bool animated)
 {
     finishPendingTransition();
     std::erase(controllers, nullptr);
@@ -90,7 +91,7 @@ std::shared_ptr<UIViewController> UINavigationController::popViewController(bool
         return nullptr;
     auto from = stack_.back();
     stack_.pop_back();
-    transition(from, topViewController(), animated, {from});
+    transition(from, topViewController(), animated, { from });
     return from;
 }
 
@@ -212,7 +213,7 @@ bool UINavigationController::beginInteractivePop()
     from->beginAppearanceTransition(false, true);
     to->beginAppearanceTransition(true, true);
     installChildView(to, true);
-    interactive_ = InteractivePop {from, to};
+    interactive_ = InteractivePop { from, to };
     return true;
 }
 
@@ -258,16 +259,16 @@ void UINavigationController::loadView()
 void UINavigationController::viewDidLayoutSubviews()
 {
     CGRect b = view()->bounds();
-    navigationBar()->setFrame({0, 44, b.width(), UINavigationBar::height});
+    navigationBar()->setFrame({ 0, 44, b.width(), UINavigationBar::height });
     for (auto& c : stack_)
         if (c->isViewLoaded() && c->view()->superview() == view())
-            c->view()->setFrame({0, 0, b.width(), b.height()});
+            c->view()->setFrame({ 0, 0, b.width(), b.height() });
 }
 
 std::vector<std::shared_ptr<UIViewController>> UINavigationController::childrenForAppearance() const
 {
     if (auto top = topViewController())
-        return {top};
+        return { top };
     return {};
 }
 

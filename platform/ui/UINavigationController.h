@@ -42,7 +42,10 @@ public:
     std::weak_ptr<UINavigationControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<UINavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    std::shared_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator() const override { return coordinator_; }
+    std::shared_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator() const override
+    {
+        return coordinator_;
+    }
     bool isTransitioning() const { return static_cast<bool>(pendingFinish_); }
 
     // The back swipe, for the test driver and the desktop front end: starts it (false when the gesture is

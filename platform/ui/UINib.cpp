@@ -10,7 +10,9 @@
 namespace platform {
 
 UINib::UINib(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document)
-    : name_(std::move(name)), file_(std::move(file)), document_(std::move(document))
+    : name_(std::move(name))
+    , file_(std::move(file))
+    , document_(std::move(document))
 {
 }
 
@@ -50,7 +52,8 @@ std::string UINib::ownerClass() const
     return it != document_->end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-Expected<std::vector<std::shared_ptr<UIView>>, std::string> UINib::instantiate(const std::shared_ptr<NSObject>& owner) const
+Expected<std::vector<std::shared_ptr<UIView>>, std::string> UINib::instantiate(
+    const std::shared_ptr<NSObject>& owner) const
 {
     const auto& doc = *document_;
     for (auto& [key, value] : doc.items())
@@ -77,7 +80,8 @@ Expected<std::vector<std::shared_ptr<UIView>>, std::string> UINib::instantiate(c
     return views;
 }
 
-Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(const std::string& name, const std::shared_ptr<NSObject>& owner)
+Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(
+    const std::string& name, const std::shared_ptr<NSObject>& owner)
 {
     auto nib = UINib::load(name);
     if (!nib)

@@ -28,7 +28,8 @@ public:
     std::string ownerClass() const;
     // Builds the top-level views; with an owner, connects the owner's outlets (all it declares) and the
     // actions to it.
-    Expected<std::vector<std::shared_ptr<UIView>>, std::string> instantiate(const std::shared_ptr<NSObject>& owner) const;
+    Expected<std::vector<std::shared_ptr<UIView>>, std::string> instantiate(
+        const std::shared_ptr<NSObject>& owner) const;
 
     UINib(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document);
 
@@ -39,6 +40,7 @@ private:
 };
 
 // Loads a nib with an owner (the usual way a view fills itself from its own nib).
-Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(const std::string& name, const std::shared_ptr<NSObject>& owner);
+Expected<std::vector<std::shared_ptr<UIView>>, std::string> loadNibNamed(
+    const std::string& name, const std::shared_ptr<NSObject>& owner);
 
 } // namespace platform

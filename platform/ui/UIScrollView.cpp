@@ -14,7 +14,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool)
 CGPoint UIScrollView::maximumContentOffset() const
 {
     CGRect b = bounds();
-    return {std::max(0.0, contentSize_.width - b.width()), std::max(0.0, contentSize_.height - b.height())};
+    return { std::max(0.0, contentSize_.width - b.width()), std::max(0.0, contentSize_.height - b.height()) };
 }
 
 void UIScrollView::setBounds(CGRect bounds)

@@ -12,8 +12,8 @@ class UIScrollView;
 class UIScrollViewDelegate {
 public:
     virtual ~UIScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(UIScrollView&) {}
-    virtual void scrollViewDidEndDecelerating(UIScrollView&) {}
+    virtual void scrollViewDidScroll(UIScrollView&) { }
+    virtual void scrollViewDidEndDecelerating(UIScrollView&) { }
 };
 
 // A view whose bounds origin is the scroll position over a larger content.
@@ -37,7 +37,7 @@ public:
 
 protected:
     // Runs at every change of the scroll position, before the delegate hears of it.
-    virtual void scrollPositionChanged() {}
+    virtual void scrollPositionChanged() { }
 
 private:
     CGSize contentSize_;

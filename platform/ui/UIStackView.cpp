@@ -68,9 +68,9 @@ void UIStackView::layoutSubviews()
             continue;
         double length = lengthOf(*v);
         if (axis_ == Axis::vertical)
-            v->setFrame({0, position, b.width(), length});
+            v->setFrame({ 0, position, b.width(), length });
         else
-            v->setFrame({position, 0, length, b.height()});
+            v->setFrame({ position, 0, length, b.height() });
         position += length + spacing_;
     }
 }

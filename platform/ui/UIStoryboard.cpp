@@ -8,7 +8,9 @@
 namespace platform {
 
 UIStoryboard::UIStoryboard(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document)
-    : name_(std::move(name)), file_(std::move(file)), document_(std::move(document))
+    : name_(std::move(name))
+    , file_(std::move(file))
+    , document_(std::move(document))
 {
 }
 
@@ -54,7 +56,8 @@ Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantia
     return instantiateViewController(initial);
 }
 
-Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantiateViewController(const std::string& identifier)
+Expected<std::shared_ptr<UIViewController>, std::string> UIStoryboard::instantiateViewController(
+    const std::string& identifier)
 {
     const auto& scenes = (*document_)["scenes"];
     auto it = scenes.find(identifier);

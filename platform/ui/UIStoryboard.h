@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>

@@ -128,15 +128,15 @@ void UITabBarController::loadView()
 void UITabBarController::viewDidLayoutSubviews()
 {
     CGRect b = view()->bounds();
-    tabBar()->setFrame({0, b.height() - UITabBar::height, b.width(), UITabBar::height});
+    tabBar()->setFrame({ 0, b.height() - UITabBar::height, b.width(), UITabBar::height });
     if (auto now = selectedViewController(); now && now->isViewLoaded())
-        now->view()->setFrame({0, 0, b.width(), b.height()});
+        now->view()->setFrame({ 0, 0, b.width(), b.height() });
 }
 
 std::vector<std::shared_ptr<UIViewController>> UITabBarController::childrenForAppearance() const
 {
     if (auto now = selectedViewController())
-        return {now};
+        return { now };
     return {};
 }
 

@@ -19,7 +19,10 @@ public:
     // The values every item takes unless it sets its own.
     class Appearance {
     public:
-        void setTitleTextAttributes(TextAttributes attributes, UIControlState state) { attributes_[state] = std::move(attributes); }
+        void setTitleTextAttributes(TextAttributes attributes, UIControlState state)
+        {
+            attributes_[state] = std::move(attributes);
+        }
         std::optional<TextAttributes> titleTextAttributes(UIControlState state) const;
         void reset() { attributes_.clear(); }
 
@@ -35,7 +38,10 @@ public:
     const std::shared_ptr<UIImage>& selectedImage() const { return selectedImage_; }
     void setSelectedImage(std::shared_ptr<UIImage> image) { selectedImage_ = std::move(image); }
 
-    void setTitleTextAttributes(TextAttributes attributes, UIControlState state) { attributes_[state] = std::move(attributes); }
+    void setTitleTextAttributes(TextAttributes attributes, UIControlState state)
+    {
+        attributes_[state] = std::move(attributes);
+    }
     // The item's own attributes for the state, else the appearance proxy's.
     std::optional<TextAttributes> titleTextAttributes(UIControlState state) const;
 

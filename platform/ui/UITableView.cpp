@@ -25,7 +25,8 @@ void UITableView::setDelegate(std::weak_ptr<UITableViewDelegate> delegate)
     setNeedsLayout();
 }
 
-void UITableView::registerCellFactory(const std::string& identifier, std::function<std::shared_ptr<UITableViewCell>()> factory)
+void UITableView::registerCellFactory(
+    const std::string& identifier, std::function<std::shared_ptr<UITableViewCell>()> factory)
 {
     pool_.registerFactory(identifier, std::move(factory));
 }
@@ -46,7 +47,8 @@ void UITableView::registerNib(const std::shared_ptr<UINib>& nib, const std::stri
     });
 }
 
-std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath)
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(
+    const std::string& identifier, const IndexPath& indexPath)
 {
     const auto before = pool_.created();
     auto cell = pool_.dequeue(identifier);
@@ -76,7 +78,7 @@ IndexPath UITableView::indexPathAtFlat(std::size_t flat) const
 {
     auto it = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), flat);
     std::size_t section = static_cast<std::size_t>(it - sectionStarts_.begin()) - 1;
-    return {section, flat - sectionStarts_[section]};
+    return { section, flat - sectionStarts_[section] };
 }
 
 void UITableView::computeGeometry()
@@ -87,7 +89,7 @@ void UITableView::computeGeometry()
     offsets_.assign(1, 0.0);
     auto ds = dataSource_.lock();
     if (!ds) {
-        setContentSize({bounds().width(), 0});
+        setContentSize({ bounds().width(), 0 });
         return;
     }
     auto d = delegate_.lock();
@@ -101,12 +103,12 @@ void UITableView::computeGeometry()
         for (std::size_t r = 0; r < rows; ++r) {
             double h = rowHeight_;
             if (d)
-                h = d->tableViewHeightForRowAtIndexPath(*this, {s, r}).value_or(rowHeight_);
+                h = d->tableViewHeightForRowAtIndexPath(*this, { s, r }).value_or(rowHeight_);
             offsets_.push_back(offsets_.back() + std::max(0.0, h));
         }
         flat += rows;
     }
-    setContentSize({bounds().width(), offsets_.back()});
+    setContentSize({ bounds().width(), offsets_.back() });
 }
 
 CGRect UITableView::rectForRow(const IndexPath& ip) const
@@ -114,14 +116,14 @@ CGRect UITableView::rectForRow(const IndexPath& ip) const
     if (ip.section >= rowCounts_.size() || ip.row >= rowCounts_[ip.section])
         return {};
     std::size_t f = flatIndex(ip);
-    return {0, offsets_[f], bounds().width(), offsets_[f + 1] - offsets_[f]};
+    return { 0, offsets_[f], bounds().width(), offsets_[f + 1] - offsets_[f] };
 }
 
 void UITableView::clampOffset()
 {
     CGPoint offset = contentOffset();
     CGPoint max = maximumContentOffset();
-    CGPoint clamped {std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y)};
+    CGPoint clamped { std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) };
     if (!(clamped == offset))
         setContentOffset(clamped);
 }
@@ -155,9 +157,11 @@ void UITableView::layoutVisibleCells()
     std::size_t first = 0, last = 0;
     if (b.height() > 0 && total > 0) {
         const double top = b.minY(), bottom = b.maxY();
-        first = static_cast<std::size_t>(std::upper_bound(offsets_.begin() + 1, offsets_.end(), top) - (offsets_.begin() + 1));
+        first = static_cast<std::size_t>(
+            std::upper_bound(offsets_.begin() + 1, offsets_.end(), top) - (offsets_.begin() + 1));
         last = static_cast<std::size_t>(
-            std::lower_bound(offsets_.begin(), offsets_.begin() + static_cast<std::ptrdiff_t>(total), bottom) - offsets_.begin());
+            std::lower_bound(offsets_.begin(), offsets_.begin() + static_cast<std::ptrdiff_t>(total), bottom)
+            - offsets_.begin());
         last = std::max(first, last);
     }
     // Rows that left go to the pool first, so the rows that come can reuse their cells.
@@ -173,7 +177,7 @@ void UITableView::layoutVisibleCells()
     auto ds = dataSource_.lock();
     for (std::size_t f = first; f < last; ++f) {
         IndexPath ip = indexPathAtFlat(f);
-        CGRect frame {0, offsets_[f], b.width(), offsets_[f + 1] - offsets_[f]};
+        CGRect frame { 0, offsets_[f], b.width(), offsets_[f + 1] - offsets_[f] };
         if (auto it = visible_.find(ip); it != visible_.end()) {
             it->second->setFrame(frame);
             continue;
@@ -197,7 +201,7 @@ void UITableView::layoutSubviews()
     UIScrollView::layoutSubviews();
     if (!loaded_)
         computeGeometry();
-    setContentSize({bounds().width(), offsets_.back()});
+    setContentSize({ bounds().width(), offsets_.back() });
     layoutVisibleCells();
 }
 
@@ -246,7 +250,7 @@ void UITableView::scrollToRow(const IndexPath& ip, ScrollPosition position, bool
             return;
         y = row.minY() < bounds().minY() ? row.minY() : row.maxY() - bounds().height();
     }
-    setContentOffset({contentOffset().x, std::clamp(y, 0.0, maximumContentOffset().y)});
+    setContentOffset({ contentOffset().x, std::clamp(y, 0.0, maximumContentOffset().y) });
 }
 
 // Data and updates --------------------------------------------------------------------------------------
@@ -268,7 +272,7 @@ void UITableView::insertRows(const std::vector<IndexPath>& indexPaths, RowAnimat
         batch_->inserted.insert(batch_->inserted.end(), indexPaths.begin(), indexPaths.end());
         return;
     }
-    applyUpdates({indexPaths, {}});
+    applyUpdates({ indexPaths, {} });
 }
 
 void UITableView::deleteRows(const std::vector<IndexPath>& indexPaths, RowAnimation)
@@ -277,7 +281,7 @@ void UITableView::deleteRows(const std::vector<IndexPath>& indexPaths, RowAnimat
         batch_->deleted.insert(batch_->deleted.end(), indexPaths.begin(), indexPaths.end());
         return;
     }
-    applyUpdates({{}, indexPaths});
+    applyUpdates({ {}, indexPaths });
 }
 
 void UITableView::reloadRows(const std::vector<IndexPath>& indexPaths, RowAnimation)
@@ -347,7 +351,7 @@ void UITableView::applyUpdates(PendingUpdates updates)
         for (auto& i : inserted)
             if (i.section == ip.section && i.row <= row)
                 ++row;
-        return IndexPath {ip.section, row};
+        return IndexPath { ip.section, row };
     };
     std::map<IndexPath, std::shared_ptr<UITableViewCell>> remapped;
     std::vector<std::pair<IndexPath, std::shared_ptr<UITableViewCell>>> gone;
@@ -381,7 +385,7 @@ void UITableView::selectRow(const IndexPath& ip, bool, ScrollPosition position)
     for (auto& old : selected_)
         if (auto cell = cellForRow(old))
             cell->setSelected(false, false);
-    selected_ = {ip};
+    selected_ = { ip };
     if (position != ScrollPosition::none)
         scrollToRow(ip, position, false);
     if (auto cell = cellForRow(ip))

@@ -25,7 +25,16 @@ class UINib;
 // update and kept as running offsets, so finding the visible rows costs the same for any row count.
 class UITableView : public UIScrollView {
 public:
-    enum class RowAnimation { fade = 0, right = 1, left = 2, top = 3, bottom = 4, none = 5, middle = 6, automatic = 100 };
+    enum class RowAnimation {
+        fade = 0,
+        right = 1,
+        left = 2,
+        top = 3,
+        bottom = 4,
+        none = 5,
+        middle = 6,
+        automatic = 100
+    };
     enum class ScrollPosition { none, top, middle, bottom };
     static constexpr double defaultRowHeight = 44;
     static constexpr double updateAnimationDuration = 0.3;
@@ -112,7 +121,7 @@ private:
     ReusePool<UITableViewCell> pool_;
     std::vector<std::size_t> rowCounts_;
     std::vector<std::size_t> sectionStarts_; // flat index of each section's first row
-    std::vector<double> offsets_;            // running y of each flat row, one extra at the end
+    std::vector<double> offsets_; // running y of each flat row, one extra at the end
     std::map<IndexPath, std::shared_ptr<UITableViewCell>> visible_;
     std::set<IndexPath> selected_;
     bool editing_ = false;

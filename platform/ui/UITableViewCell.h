@@ -19,7 +19,7 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     // Runs before a cell taken from the reuse pool is handed out again.
-    virtual void prepareForReuse() {}
+    virtual void prepareForReuse() { }
 
     void layoutSubviews() override;
     void describe(std::ostream& out) const override;

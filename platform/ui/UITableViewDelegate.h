@@ -16,11 +16,20 @@ class UITableViewCell;
 class UITableViewDelegate : public virtual UIScrollViewDelegate {
 public:
     // The row's height; none takes the table's rowHeight.
-    virtual std::optional<double> tableViewHeightForRowAtIndexPath(UITableView&, const IndexPath&) { return std::nullopt; }
-    virtual void tableViewWillDisplayCellForRowAtIndexPath(UITableView&, const std::shared_ptr<UITableViewCell>&, const IndexPath&) {}
-    virtual void tableViewDidEndDisplayingCellForRowAtIndexPath(UITableView&, const std::shared_ptr<UITableViewCell>&, const IndexPath&) {}
-    virtual void tableViewDidSelectRowAtIndexPath(UITableView&, const IndexPath&) {}
-    virtual void tableViewDidDeselectRowAtIndexPath(UITableView&, const IndexPath&) {}
+    virtual std::optional<double> tableViewHeightForRowAtIndexPath(UITableView&, const IndexPath&)
+    {
+        return std::nullopt;
+    }
+    virtual void tableViewWillDisplayCellForRowAtIndexPath(
+        UITableView&, const std::shared_ptr<UITableViewCell>&, const IndexPath&)
+    {
+    }
+    virtual void tableViewDidEndDisplayingCellForRowAtIndexPath(
+        UITableView&, const std::shared_ptr<UITableViewCell>&, const IndexPath&)
+    {
+    }
+    virtual void tableViewDidSelectRowAtIndexPath(UITableView&, const IndexPath&) { }
+    virtual void tableViewDidDeselectRowAtIndexPath(UITableView&, const IndexPath&) { }
     virtual std::shared_ptr<UISwipeActionsConfiguration> tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(
         UITableView&, const IndexPath&)
     {

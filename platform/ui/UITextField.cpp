@@ -15,13 +15,13 @@ void UITextField::setText(std::optional<std::string> text)
     if (selection_) {
         // Setting the text puts the caret at its end.
         auto end = characterCount(text_);
-        selection_ = UITextRange {end, end};
+        selection_ = UITextRange { end, end };
     }
 }
 
 void UITextField::setPlaceholder(std::string placeholder)
 {
-    placeholder_ = {std::move(placeholder), {}};
+    placeholder_ = { std::move(placeholder), {} };
     attributedPlaceholder_ = placeholder_;
 }
 
@@ -72,10 +72,14 @@ void UITextField::setRightViewMode(UITextFieldViewMode mode)
 bool UITextField::shows(UITextFieldViewMode mode) const
 {
     switch (mode) {
-    case UITextFieldViewMode::never: return false;
-    case UITextFieldViewMode::whileEditing: return editing_;
-    case UITextFieldViewMode::unlessEditing: return !editing_;
-    case UITextFieldViewMode::always: return true;
+    case UITextFieldViewMode::never:
+        return false;
+    case UITextFieldViewMode::whileEditing:
+        return editing_;
+    case UITextFieldViewMode::unlessEditing:
+        return !editing_;
+    case UITextFieldViewMode::always:
+        return true;
     }
     return false;
 }
@@ -89,7 +93,7 @@ void UITextField::placeSideViews()
             if (leftView_->superview().get() != this)
                 addSubview(leftView_);
             CGRect f = leftView_->frame();
-            leftView_->setFrame({0, (b.height() - f.height()) / 2, f.width(), f.height()});
+            leftView_->setFrame({ 0, (b.height() - f.height()) / 2, f.width(), f.height() });
         } else {
             leftView_->removeFromSuperview();
         }
@@ -99,7 +103,7 @@ void UITextField::placeSideViews()
             if (rightView_->superview().get() != this)
                 addSubview(rightView_);
             CGRect f = rightView_->frame();
-            rightView_->setFrame({b.width() - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()});
+            rightView_->setFrame({ b.width() - f.width(), (b.height() - f.height()) / 2, f.width(), f.height() });
         } else {
             rightView_->removeFromSuperview();
         }
@@ -125,7 +129,7 @@ bool UITextField::becomeFirstResponder()
         return false;
     editing_ = true;
     auto end = characterCount(text_);
-    selection_ = UITextRange {end, end};
+    selection_ = UITextRange { end, end };
     placeSideViews();
     sendActions(UIControlEvents::editingDidBegin);
     if (auto d = delegate_.lock())
@@ -161,7 +165,7 @@ bool UITextField::replace(UITextRange range, const std::string& replacement)
     text_.replace(from, to - from, replacement);
     // The caret goes after the inserted text; count from the start so combining input joins correctly.
     std::size_t caret = characterCount(std::string_view(text_).substr(0, from + replacement.size()));
-    selection_ = UITextRange {caret, caret};
+    selection_ = UITextRange { caret, caret };
     sendActions(UIControlEvents::editingChanged);
     return true;
 }

@@ -13,7 +13,20 @@ namespace platform {
 
 enum class UITextFieldViewMode { never, whileEditing, unlessEditing, always };
 enum class UITextAutocapitalizationType { none = 0, words = 1, sentences = 2, allCharacters = 3 };
-enum class UIReturnKeyType { defaultKey, go, google, join, next, route, search, send, yahoo, done, emergencyCall, continueKey };
+enum class UIReturnKeyType {
+    defaultKey,
+    go,
+    google,
+    join,
+    next,
+    route,
+    search,
+    send,
+    yahoo,
+    done,
+    emergencyCall,
+    continueKey
+};
 
 // A one-line editable text. Editing goes through the keyboard entry points (insertText, deleteBackward,
 // returnKeyPressed), which ask the delegate and send the editing events as typing on the phone does;

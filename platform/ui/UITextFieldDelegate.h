@@ -20,9 +20,9 @@ class UITextFieldDelegate {
 public:
     virtual ~UITextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(UITextField&) { return true; }
-    virtual void textFieldDidBeginEditing(UITextField&) {}
+    virtual void textFieldDidBeginEditing(UITextField&) { }
     virtual bool textFieldShouldEndEditing(UITextField&) { return true; }
-    virtual void textFieldDidEndEditing(UITextField&) {}
+    virtual void textFieldDidEndEditing(UITextField&) { }
     virtual bool textFieldShouldChangeCharactersInRange(UITextField&, UITextRange, const std::string&) { return true; }
     virtual bool textFieldShouldReturn(UITextField&) { return true; }
 };

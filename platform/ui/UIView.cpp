@@ -13,14 +13,15 @@ namespace platform {
 
 UIView::UIView(CGRect frame)
 {
-    bounds_ = {0, 0, frame.size.width, frame.size.height};
-    center_ = {frame.midX(), frame.midY()};
+    bounds_ = { 0, 0, frame.size.width, frame.size.height };
+    center_ = { frame.midX(), frame.midY() };
     layer_->setFrame(frame);
 }
 
 UIView::~UIView() = default;
 
-void UIView::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion, double delay)
+void UIView::animate(
+    double duration, const std::function<void()>& animations, std::function<void(bool)> completion, double delay)
 {
     UIViewAnimation::animate(duration, animations, std::move(completion), delay);
 }
@@ -29,7 +30,7 @@ CGRect UIView::frame() const
 {
     const double w = bounds_.size.width * std::fabs(transform_.a);
     const double h = bounds_.size.height * std::fabs(transform_.d);
-    return {center_.x + transform_.tx - w / 2, center_.y + transform_.ty - h / 2, w, h};
+    return { center_.x + transform_.tx - w / 2, center_.y + transform_.ty - h / 2, w, h };
 }
 
 void UIView::setFrame(CGRect frame)
@@ -37,8 +38,8 @@ void UIView::setFrame(CGRect frame)
     // With a transform in place the frame is the transformed box: keep the transform and fit the bounds.
     const double sx = transform_.a == 0 ? 1 : std::fabs(transform_.a);
     const double sy = transform_.d == 0 ? 1 : std::fabs(transform_.d);
-    CGRect newBounds {bounds_.origin, {frame.size.width / sx, frame.size.height / sy}};
-    CGPoint newCenter {frame.midX() - transform_.tx, frame.midY() - transform_.ty};
+    CGRect newBounds { bounds_.origin, { frame.size.width / sx, frame.size.height / sy } };
+    CGPoint newCenter { frame.midX() - transform_.tx, frame.midY() - transform_.ty };
     if (newCenter == center_ && newBounds == bounds_)
         return;
     propertyAnimated();
@@ -183,8 +184,8 @@ CGPoint toSuperview(const UIView& v, CGPoint p)
 {
     const auto& t = v.transform();
     CGRect b = v.bounds();
-    return {(p.x - b.origin.x - b.size.width / 2) * t.a + v.center().x + t.tx,
-        (p.y - b.origin.y - b.size.height / 2) * t.d + v.center().y + t.ty};
+    return { (p.x - b.origin.x - b.size.width / 2) * t.a + v.center().x + t.tx,
+        (p.y - b.origin.y - b.size.height / 2) * t.d + v.center().y + t.ty };
 }
 
 CGPoint fromSuperview(const UIView& v, CGPoint p)
@@ -192,8 +193,8 @@ CGPoint fromSuperview(const UIView& v, CGPoint p)
     const auto& t = v.transform();
     CGRect b = v.bounds();
     double a = t.a == 0 ? 1 : t.a, d = t.d == 0 ? 1 : t.d;
-    return {(p.x - v.center().x - t.tx) / a + b.origin.x + b.size.width / 2,
-        (p.y - v.center().y - t.ty) / d + b.origin.y + b.size.height / 2};
+    return { (p.x - v.center().x - t.tx) / a + b.origin.x + b.size.width / 2,
+        (p.y - v.center().y - t.ty) / d + b.origin.y + b.size.height / 2 };
 }
 
 } // namespace
@@ -221,8 +222,8 @@ CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const
 CGRect UIView::convertRectToView(CGRect rect, const UIView* view) const
 {
     CGPoint a = convertPointToView(rect.origin, view);
-    CGPoint b = convertPointToView({rect.maxX(), rect.maxY()}, view);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    CGPoint b = convertPointToView({ rect.maxX(), rect.maxY() }, view);
+    return { std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y) };
 }
 
 bool UIView::endEditing(bool)
@@ -437,7 +438,10 @@ std::optional<double> fixedDimension(const UIView& view, NSLayoutConstraint::Att
 
 } // namespace
 
-std::optional<double> UIView::fixedHeight() const { return fixedDimension(*this, NSLayoutConstraint::Attribute::height); }
+std::optional<double> UIView::fixedHeight() const
+{
+    return fixedDimension(*this, NSLayoutConstraint::Attribute::height);
+}
 std::optional<double> UIView::fixedWidth() const { return fixedDimension(*this, NSLayoutConstraint::Attribute::width); }
 
 void UIView::applyConstraintsToSubviews()
@@ -459,20 +463,29 @@ void UIView::applyConstraintsToSubviews()
 
     auto rectOf = [&](const std::shared_ptr<UIView>& v) -> CGRect {
         if (v.get() == this)
-            return {0, 0, bounds_.size.width, bounds_.size.height};
+            return { 0, 0, bounds_.size.width, bounds_.size.height };
         return v->frame();
     };
     auto valueOf = [&](const CGRect& r, A a) -> double {
         switch (a) {
-        case A::width: return r.width();
-        case A::height: return r.height();
-        case A::centerX: return r.midX();
-        case A::centerY: return r.midY();
-        case A::top: return r.minY();
-        case A::bottom: return r.maxY();
-        case A::leading: return r.minX();
-        case A::trailing: return r.maxX();
-        case A::none: return 0;
+        case A::width:
+            return r.width();
+        case A::height:
+            return r.height();
+        case A::centerX:
+            return r.midX();
+        case A::centerY:
+            return r.midY();
+        case A::top:
+            return r.minY();
+        case A::bottom:
+            return r.maxY();
+        case A::leading:
+            return r.minX();
+        case A::trailing:
+            return r.maxX();
+        case A::none:
+            return 0;
         }
         return 0;
     };
@@ -489,15 +502,32 @@ void UIView::applyConstraintsToSubviews()
                 target = valueOf(rectOf(second), c->secondAttribute()) * c->multiplier() + c->constant();
             CGRect f = first->frame();
             switch (a) {
-            case A::width: f.size.width = target; break;
-            case A::height: f.size.height = target; break;
-            case A::centerX: f.origin.x = target - f.size.width / 2; break;
-            case A::centerY: f.origin.y = target - f.size.height / 2; break;
-            case A::top: f.origin.y = target; break;
-            case A::bottom: f.origin.y = target - f.size.height; break;
-            case A::leading: f.origin.x = target; break;
-            case A::trailing: f.origin.x = target - f.size.width; break;
-            case A::none: break;
+            case A::width:
+                f.size.width = target;
+                break;
+            case A::height:
+                f.size.height = target;
+                break;
+            case A::centerX:
+                f.origin.x = target - f.size.width / 2;
+                break;
+            case A::centerY:
+                f.origin.y = target - f.size.height / 2;
+                break;
+            case A::top:
+                f.origin.y = target;
+                break;
+            case A::bottom:
+                f.origin.y = target - f.size.height;
+                break;
+            case A::leading:
+                f.origin.x = target;
+                break;
+            case A::trailing:
+                f.origin.x = target - f.size.width;
+                break;
+            case A::none:
+                break;
             }
             first->setFrame(f);
         }

@@ -25,7 +25,7 @@ enum class UIViewContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, cen
 struct UIViewAutoresizing {
     bool flexibleWidth = false;
     bool flexibleHeight = false;
-    static UIViewAutoresizing widthAndHeight() { return {true, true}; }
+    static UIViewAutoresizing widthAndHeight() { return { true, true }; }
     bool operator==(const UIViewAutoresizing&) const = default;
 };
 
@@ -112,7 +112,7 @@ public:
     std::optional<double> fixedHeight() const;
     std::optional<double> fixedWidth() const;
     // The size the view would like; views without content have none (negative values).
-    virtual CGSize intrinsicContentSize() const { return {-1, -1}; }
+    virtual CGSize intrinsicContentSize() const { return { -1, -1 }; }
 
     // The controller whose root view this is, if any.
     std::shared_ptr<UIViewController> owningViewController() const { return viewController_.lock(); }
@@ -134,9 +134,9 @@ public:
 
     // Hooks.
     // Runs once the scene loader has built this view and connected its file's outlets and actions.
-    virtual void awakeFromNib() {}
-    virtual void didMoveToSuperview() {}
-    virtual void didMoveToWindow() {}
+    virtual void awakeFromNib() { }
+    virtual void didMoveToSuperview() { }
+    virtual void didMoveToWindow() { }
 
 protected:
     void setNeedsLayoutWithoutScheduling() { needsLayout_ = true; }

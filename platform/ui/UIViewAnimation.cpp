@@ -34,7 +34,7 @@ void UIViewAnimation::animate(
     TimeInterval duration, const std::function<void()>& animations, Completion completion, TimeInterval delay)
 {
     auto& s = state();
-    Running building {s.nextId++, {}, std::move(completion), 0, RunLoop::main()};
+    Running building { s.nextId++, {}, std::move(completion), 0, RunLoop::main() };
     s.blocks.push_back(&building);
     if (animations)
         animations();
@@ -47,7 +47,8 @@ void UIViewAnimation::animate(
             loop->post([c = std::move(building.completion)] { c(true); });
         return;
     }
-    building.timer = loop->postAt(loop->now() + std::max(0.0, delay) + std::max(0.0, duration), [id] { finish(id, true); });
+    building.timer
+        = loop->postAt(loop->now() + std::max(0.0, delay) + std::max(0.0, duration), [id] { finish(id, true); });
     s.running.push_back(std::move(building));
 }
 
@@ -92,7 +93,8 @@ void UIViewAnimation::noteChange(UIView& view)
     if (weak.expired())
         return; // a view still being constructed has nothing on screen to animate
     auto& views = s.blocks.back()->views;
-    bool known = std::any_of(views.begin(), views.end(), [&](const std::weak_ptr<NSObject>& w) { return w.lock().get() == &view; });
+    bool known = std::any_of(
+        views.begin(), views.end(), [&](const std::weak_ptr<NSObject>& w) { return w.lock().get() == &view; });
     if (!known)
         views.push_back(weak);
 }

@@ -37,13 +37,13 @@ public:
     void setView(std::shared_ptr<UIView> view);
     // Makes the view; the default takes the scene's view or makes a plain one the size of the screen.
     virtual void loadView();
-    virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool animated) {}
-    virtual void viewDidAppear(bool animated) {}
-    virtual void viewWillDisappear(bool animated) {}
-    virtual void viewDidDisappear(bool animated) {}
-    virtual void viewWillLayoutSubviews() {}
-    virtual void viewDidLayoutSubviews() {}
+    virtual void viewDidLoad() { }
+    virtual void viewWillAppear(bool animated) { }
+    virtual void viewDidAppear(bool animated) { }
+    virtual void viewWillDisappear(bool animated) { }
+    virtual void viewDidDisappear(bool animated) { }
+    virtual void viewWillLayoutSubviews() { }
+    virtual void viewDidLayoutSubviews() { }
 
     // The storyboard this controller was made from (to make its neighbours), null otherwise.
     std::shared_ptr<UIStoryboard> storyboard() const { return storyboard_; }
@@ -109,8 +109,8 @@ protected:
     virtual std::vector<std::shared_ptr<UIViewController>> childrenForAppearance() const { return children_; }
     // Containers override to say which child is on show (for topmostVisibleController).
     virtual std::shared_ptr<UIViewController> visibleChild() const { return nullptr; }
-    virtual void willMoveToParent(const std::shared_ptr<UIViewController>&) {}
-    virtual void didMoveToParent(const std::shared_ptr<UIViewController>&) {}
+    virtual void willMoveToParent(const std::shared_ptr<UIViewController>&) { }
+    virtual void didMoveToParent(const std::shared_ptr<UIViewController>&) { }
 
 private:
     friend class UIWindow;

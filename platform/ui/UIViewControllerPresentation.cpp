@@ -23,7 +23,8 @@ void runTransition(bool animated, std::function<void()> finish)
 }
 } // namespace
 
-void UIViewController::present(const std::shared_ptr<UIViewController>& controller, bool animated, Completion completion)
+void UIViewController::present(
+    const std::shared_ptr<UIViewController>& controller, bool animated, Completion completion)
 {
     if (!controller || controller.get() == this)
         return;

@@ -11,7 +11,10 @@ namespace platform {
 class UIVisualEffectView : public UIView {
 public:
     UIVisualEffectView() = default;
-    explicit UIVisualEffectView(std::optional<UIBlurEffect> effect) : effect_(effect) {}
+    explicit UIVisualEffectView(std::optional<UIBlurEffect> effect)
+        : effect_(effect)
+    {
+    }
 
     const std::optional<UIBlurEffect>& effect() const { return effect_; }
     void setEffect(std::optional<UIBlurEffect> effect) { effect_ = effect; }

@@ -7,9 +7,16 @@
 
 namespace platform {
 
-UIWindow::UIWindow() : UIWindow(UIScreen::main().bounds()) {}
+UIWindow::UIWindow()
+    : UIWindow(UIScreen::main().bounds())
+{
+}
 
-UIWindow::UIWindow(CGRect frame) : UIView(frame) { setHidden(true); }
+UIWindow::UIWindow(CGRect frame)
+    : UIView(frame)
+{
+    setHidden(true);
+}
 
 void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& controller)
 {

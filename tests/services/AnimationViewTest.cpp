@@ -132,7 +132,8 @@ TEST_F(AnimationViewTest, theShippedLoadingSpinnerLoopsWithoutAJump)
         << "views share one copy";
     // Where the arc starts and how long it is, as a fraction of the circle.
     auto arc = [&](double progress) {
-        const auto& shape = shapeNamed(spinner->animation()->frameAt(progress), "arc");
+        const auto frame = spinner->animation()->frameAt(progress);
+        const auto& shape = shapeNamed(frame, "arc");
         const double start = std::fmod(shape.rotation / 360 + shape.trimStart, 1.0);
         return std::pair { start, shape.trimEnd - shape.trimStart };
     };

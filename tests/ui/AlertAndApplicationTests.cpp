@@ -51,12 +51,14 @@ TEST_F(AppLevel, AlertActionHandlerRunsAfterTheAlertIsGoneAndDisabledActionsCann
     auto driver = UIDriver::showing(vc);
     appearanceLog().clear();
     std::vector<std::string> events;
-    auto alert = UIAlertController::make("Create a Collection", "Enter collection name", UIAlertController::Style::alert);
+    auto alert
+        = UIAlertController::make("Create a Collection", "Enter collection name", UIAlertController::Style::alert);
     alert->addAction(UIAlertAction::make("Cancel", UIAlertAction::Style::cancel));
-    auto create = UIAlertAction::make("Create", UIAlertAction::Style::defaultStyle, [&](const std::shared_ptr<UIAlertAction>&) {
-        events.push_back(std::string("handler, alert on show: ") + (vc->presentedViewController() ? "yes" : "no")
-            + ", name: " + alert->textFields()[0]->text());
-    });
+    auto create
+        = UIAlertAction::make("Create", UIAlertAction::Style::defaultStyle, [&](const std::shared_ptr<UIAlertAction>&) {
+              events.push_back(std::string("handler, alert on show: ") + (vc->presentedViewController() ? "yes" : "no")
+                  + ", name: " + alert->textFields()[0]->text());
+          });
     create->setEnabled(false);
     alert->addAction(create);
     alert->addTextField([](UITextField& field) { field.setPlaceholder("Cars"); });
@@ -75,7 +77,7 @@ TEST_F(AppLevel, AlertActionHandlerRunsAfterTheAlertIsGoneAndDisabledActionsCann
     ASSERT_TRUE(driver.tapAlertAction("Create")) << driver.lastError();
     EXPECT_TRUE(events.empty());
     driver.advance(0.3);
-    EXPECT_EQ(events, (std::vector<std::string> {"handler, alert on show: no, name: Cars"}));
+    EXPECT_EQ(events, (std::vector<std::string> { "handler, alert on show: no, name: Cars" }));
     EXPECT_FALSE(driver.alert());
 }
 
@@ -104,8 +106,8 @@ TEST_F(AppLevel, LaunchShowsTheInitialSceneAndBecomesActiveOnTheNextTurn)
     NotificationCenter::defaultCenter().addObserver(&owner, "BecomeAppActive", [&](const Notification&) { ++heard; });
     appearanceLog().clear();
     ASSERT_TRUE(UIApplication::shared().launch(delegate, "Sample"));
-    EXPECT_EQ(delegate->events, (std::vector<std::string> {"launched, window set"}));
-    EXPECT_EQ(appearanceLog(), (std::vector<std::string> {"vc.didLoad", "vc.willAppear", "vc.didAppear"}));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "launched, window set" }));
+    EXPECT_EQ(appearanceLog(), (std::vector<std::string> { "vc.didLoad", "vc.willAppear", "vc.didAppear" }));
     EXPECT_EQ(UIApplication::shared().keyWindow(), delegate->kept);
     EXPECT_EQ(UIApplication::shared().applicationState(), UIApplication::State::inactive);
     loop.runUntilIdle();
@@ -126,10 +128,10 @@ TEST_F(AppLevel, URLsOpenThroughTheInstalledServiceWithCompletionsOnTheMainLoop)
     EXPECT_FALSE(app.canOpenURL(*URL::fromString("ymail://")));
     std::vector<bool> results;
     app.openURL(*URL::fromString("mailto:support@example.org"), {}, [&](bool ok) { results.push_back(ok); });
-    EXPECT_EQ(recorder->opened, (std::vector<std::string> {"mailto:support@example.org"}));
+    EXPECT_EQ(recorder->opened, (std::vector<std::string> { "mailto:support@example.org" }));
     EXPECT_TRUE(results.empty());
     loop.runUntilIdle();
-    EXPECT_EQ(results, std::vector<bool> {true});
+    EXPECT_EQ(results, std::vector<bool> { true });
     app.setIdleTimerDisabled(true);
     EXPECT_TRUE(app.isIdleTimerDisabled());
 }
@@ -145,7 +147,7 @@ TEST_F(AppLevel, StatusBarStyleComesFromTheContainerOnShowWhenItAsksForARefresh)
     auto nav = std::make_shared<StyledNavigation>();
     nav->setRootViewController(screenFor("Root"));
     auto tabs = std::make_shared<UITabBarController>();
-    tabs->setViewControllers({nav}, false);
+    tabs->setViewControllers({ nav }, false);
     auto driver = UIDriver::showing(tabs);
     EXPECT_EQ(UIApplication::shared().statusBarStyle(), UIStatusBarStyle::defaultStyle);
     nav->style = UIStatusBarStyle::lightContent;
@@ -169,7 +171,7 @@ TEST_F(AppLevel, StatusBarStyleComesFromTheContainerOnShowWhenItAsksForARefresh)
 TEST_F(AppLevel, ScreenSizeIsASettingAndImagesDecodeFromEveryFormatAndEncodeToJPEG)
 {
     Settings::shared().set("screenWidth", 390);
-    EXPECT_EQ(UIScreen::main().bounds(), (CGRect {0, 0, 390, 812}));
+    EXPECT_EQ(UIScreen::main().bounds(), (CGRect { 0, 0, 390, 812 }));
     Settings::shared().remove("screenWidth");
     EXPECT_EQ(UIScreen::main().bounds().width(), 375);
 
@@ -184,7 +186,7 @@ TEST_F(AppLevel, ScreenSizeIsASettingAndImagesDecodeFromEveryFormatAndEncodeToJP
     ASSERT_TRUE(small && large);
     auto fromJpeg = UIImage::fromData(*small);
     ASSERT_TRUE(fromJpeg);
-    EXPECT_EQ(fromJpeg->size(), (CGSize {8, 6}));
+    EXPECT_EQ(fromJpeg->size(), (CGSize { 8, 6 }));
     EXPECT_NEAR(fromJpeg->pixels()[0], 200, 12);
 
     std::uint8_t* webp = nullptr;
@@ -196,10 +198,11 @@ TEST_F(AppLevel, ScreenSizeIsASettingAndImagesDecodeFromEveryFormatAndEncodeToJP
     ASSERT_TRUE(fromWebp);
     EXPECT_EQ(fromWebp->pixels(), source->pixels());
 
-    for (const Data& junk : {Data {}, dataFromString("not an image"), Data(png->begin(), png->begin() + 20)})
+    for (const Data& junk : { Data {}, dataFromString("not an image"), Data(png->begin(), png->begin() + 20) })
         EXPECT_FALSE(UIImage::fromData(junk));
     EXPECT_FALSE(UIImage::named("../settings"));
-    EXPECT_EQ(source->withRenderingMode(UIImage::RenderingMode::alwaysOriginal)->renderingMode(), UIImage::RenderingMode::alwaysOriginal);
+    EXPECT_EQ(source->withRenderingMode(UIImage::RenderingMode::alwaysOriginal)->renderingMode(),
+        UIImage::RenderingMode::alwaysOriginal);
 }
 
 } // namespace

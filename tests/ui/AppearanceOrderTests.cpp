@@ -30,6 +30,7 @@ Log take()
 
 class AppearanceOrder : public ::testing::Test {
 protected:
+    void SetUp() override { appearanceLog().clear(); }
     void TearDown() override { UIApplication::shared().reset(); }
     TestLoop loop;
 };
@@ -39,26 +40,26 @@ TEST_F(AppearanceOrder, PushAndPopRunTheCallbacksInOrderAndFinishWithTheAnimatio
     auto a = screen("A"), b = screen("B");
     auto nav = UINavigationController::withRoot(a);
     auto driver = UIDriver::showing(nav);
-    EXPECT_EQ(take(), (Log {"A.didLoad", "A.willAppear", "A.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.didLoad", "A.willAppear", "A.didAppear" }));
 
     nav->pushViewController(b, true);
-    EXPECT_EQ(take(), (Log {"B.didLoad", "A.willDisappear", "B.willAppear"}));
+    EXPECT_EQ(take(), (Log { "B.didLoad", "A.willDisappear", "B.willAppear" }));
     EXPECT_EQ(nav->topViewController(), b);
     driver.advance(0.34);
     EXPECT_TRUE(take().empty());
     driver.advance(0.02);
-    EXPECT_EQ(take(), (Log {"A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.didDisappear", "B.didAppear" }));
     EXPECT_FALSE(a->view()->window()) << "the covered screen's view leaves the window";
 
     nav->popViewController(true);
-    EXPECT_EQ(take(), (Log {"B.willDisappear", "A.willAppear"}));
+    EXPECT_EQ(take(), (Log { "B.willDisappear", "A.willAppear" }));
     driver.advance(0.35);
-    EXPECT_EQ(take(), (Log {"B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(take(), (Log { "B.didDisappear", "A.didAppear" }));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_FALSE(b->parent());
 
     nav->pushViewController(b, false);
-    EXPECT_EQ(take(), (Log {"A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear" }));
 }
 
 TEST_F(AppearanceOrder, APushDuringAnAnimatedPushFinishesTheFirstOne)
@@ -69,10 +70,11 @@ TEST_F(AppearanceOrder, APushDuringAnAnimatedPushFinishesTheFirstOne)
     take();
     nav->pushViewController(b, true);
     nav->pushViewController(c, true);
-    EXPECT_EQ(take(), (Log {"B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "C.didLoad",
-                          "B.willDisappear", "C.willAppear"}));
+    EXPECT_EQ(take(),
+        (Log { "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "C.didLoad",
+            "B.willDisappear", "C.willAppear" }));
     driver.advance(0.35);
-    EXPECT_EQ(take(), (Log {"B.didDisappear", "C.didAppear"}));
+    EXPECT_EQ(take(), (Log { "B.didDisappear", "C.didAppear" }));
 }
 
 TEST_F(AppearanceOrder, FullScreenPresentationCoversTheScreenAndSheetsDoNot)
@@ -85,30 +87,30 @@ TEST_F(AppearanceOrder, FullScreenPresentationCoversTheScreenAndSheetsDoNot)
     full->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
     int presented = 0;
     a->present(full, true, [&] { ++presented; });
-    EXPECT_EQ(take(), (Log {"Full.didLoad", "A.willDisappear", "Full.willAppear"}));
+    EXPECT_EQ(take(), (Log { "Full.didLoad", "A.willDisappear", "Full.willAppear" }));
     EXPECT_TRUE(full->isBeingPresented());
     driver.advance(0.3);
-    EXPECT_EQ(take(), (Log {"A.didDisappear", "Full.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.didDisappear", "Full.didAppear" }));
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(a->presentedViewController(), full);
     EXPECT_EQ(full->presentingViewController(), a);
 
     int dismissed = 0;
     full->dismiss(true, [&] { ++dismissed; });
-    EXPECT_EQ(take(), (Log {"Full.willDisappear", "A.willAppear"}));
+    EXPECT_EQ(take(), (Log { "Full.willDisappear", "A.willAppear" }));
     EXPECT_EQ(dismissed, 0);
     driver.advance(0.3);
-    EXPECT_EQ(take(), (Log {"Full.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(take(), (Log { "Full.didDisappear", "A.didAppear" }));
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(a->presentedViewController());
 
     // The default (sheet) leaves the presenting screen on show; without animation all happens at once.
     a->present(sheet, false);
-    EXPECT_EQ(take(), (Log {"Sheet.didLoad", "Sheet.willAppear", "Sheet.didAppear"}));
+    EXPECT_EQ(take(), (Log { "Sheet.didLoad", "Sheet.willAppear", "Sheet.didAppear" }));
     EXPECT_EQ(driver.topController(), sheet);
     ASSERT_TRUE(driver.swipeDownToDismiss(sheet)) << driver.lastError();
     driver.advance(0.3);
-    EXPECT_EQ(take(), (Log {"Sheet.willDisappear", "Sheet.didDisappear"}));
+    EXPECT_EQ(take(), (Log { "Sheet.willDisappear", "Sheet.didDisappear" }));
 }
 
 TEST_F(AppearanceOrder, PresentingTwiceOrFromAScreenOffTheWindowDoesNothing)
@@ -126,7 +128,8 @@ TEST_F(AppearanceOrder, PresentingTwiceOrFromAScreenOffTheWindowDoesNothing)
     first->present(second, false);
     take();
     a->dismiss(false);
-    EXPECT_EQ(take(), (Log {"Second.willDisappear", "First.willDisappear", "Second.didDisappear", "First.didDisappear"}));
+    EXPECT_EQ(
+        take(), (Log { "Second.willDisappear", "First.willDisappear", "Second.didDisappear", "First.didDisappear" }));
     EXPECT_FALSE(second->view()->window());
 }
 
@@ -134,23 +137,25 @@ TEST_F(AppearanceOrder, TabSwitchAndNewRootMoveTheAppearanceBetweenScreens)
 {
     auto t0 = screen("T0"), t1 = screen("T1");
     auto tabs = std::make_shared<UITabBarController>();
-    tabs->setViewControllers({UINavigationController::withRoot(t0), UINavigationController::withRoot(t1)}, false);
+    tabs->setViewControllers({ UINavigationController::withRoot(t0), UINavigationController::withRoot(t1) }, false);
     auto driver = UIDriver::showing(tabs);
-    EXPECT_EQ(take(), (Log {"T0.didLoad", "T0.willAppear", "T0.didAppear"}));
+    EXPECT_EQ(take(), (Log { "T0.didLoad", "T0.willAppear", "T0.didAppear" }));
 
     ASSERT_TRUE(driver.selectTab(tabs, 1)) << driver.lastError();
-    EXPECT_EQ(take(), (Log {"T0.willDisappear", "T1.didLoad", "T1.willAppear", "T0.didDisappear", "T1.didAppear"}));
+    EXPECT_EQ(take(), (Log { "T0.willDisappear", "T1.didLoad", "T1.willAppear", "T0.didDisappear", "T1.didAppear" }));
     EXPECT_EQ(tabs->tabBar()->selectedItem(), tabs->viewControllers()[1]->tabBarItem());
 
     auto next = screen("Next");
     driver.window()->setRootViewController(next);
-    EXPECT_EQ(take(), (Log {"T1.willDisappear", "Next.didLoad", "Next.willAppear", "T1.didDisappear", "Next.didAppear"}));
+    EXPECT_EQ(
+        take(), (Log { "T1.willDisappear", "Next.didLoad", "Next.willAppear", "T1.didDisappear", "Next.didAppear" }));
 }
 
 class Coordinated : public UINavigationControllerDelegate {
 public:
     std::vector<std::string> events;
-    void navigationControllerWillShowViewController(UINavigationController& nav, const std::shared_ptr<UIViewController>& vc, bool) override
+    void navigationControllerWillShowViewController(
+        UINavigationController& nav, const std::shared_ptr<UIViewController>& vc, bool) override
     {
         auto coordinator = nav.transitionCoordinator();
         events.push_back(std::dynamic_pointer_cast<RecordingVC>(vc)->name + (coordinator ? " coordinated" : " plain"));
@@ -170,11 +175,13 @@ TEST_F(AppearanceOrder, NavigationDelegateHearsFirstAndAbandonedBackSwipeRestore
     auto driver = UIDriver::showing(nav);
     nav->pushViewController(b, true);
     driver.advance(0.35);
-    EXPECT_EQ(delegate->events, (std::vector<std::string> {"B coordinated", "completed"}));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "B coordinated", "completed" }));
     take();
 
     ASSERT_TRUE(driver.swipeBack(nav, false)) << driver.lastError();
-    EXPECT_EQ(take(), (Log {"B.willDisappear", "A.willAppear", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(take(),
+        (Log {
+            "B.willDisappear", "A.willAppear", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear" }));
     EXPECT_EQ(delegate->events.back(), "cancelled");
     EXPECT_EQ(nav->topViewController(), b);
 
@@ -183,7 +190,7 @@ TEST_F(AppearanceOrder, NavigationDelegateHearsFirstAndAbandonedBackSwipeRestore
     nav->interactivePopGestureRecognizer()->setEnabled(true);
     ASSERT_TRUE(driver.swipeBack(nav, true));
     EXPECT_EQ(nav->topViewController(), a);
-    EXPECT_EQ(take(), (Log {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(take(), (Log { "B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear" }));
 }
 
 TEST_F(AppearanceOrder, ControllersAndViewsAreFreedWhenTheWindowGoes)

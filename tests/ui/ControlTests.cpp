@@ -56,9 +56,8 @@ public:
 TEST_F(Controls, TargetsByMethodAndByNameAndActionObjectsRunInOrderAndTargetsAreWeak)
 {
     ClassRegistry::shared().define("Target", "NSObject", nullptr);
-    ClassRegistry::shared().extend("Target").actions["named:"] = [](NSObject& t, NSObject*) {
-        static_cast<Target&>(t).calls.push_back("named");
-    };
+    ClassRegistry::shared().extend("Target").actions["named:"]
+        = [](NSObject& t, NSObject*) { static_cast<Target&>(t).calls.push_back("named"); };
     auto target = std::make_shared<Target>();
     auto button = std::make_shared<UIButton>();
     button->addTarget(target, &Target::tapped, UIControlEvents::touchUpInside);
@@ -68,8 +67,9 @@ TEST_F(Controls, TargetsByMethodAndByNameAndActionObjectsRunInOrderAndTargetsAre
     auto action = UIAction::make("", nullptr, "", [&](UIAction&) { target->calls.push_back("action"); });
     button->addAction(action, UIControlEvents::touchUpInside);
     button->sendActions(UIControlEvents::touchUpInside);
-    EXPECT_EQ(target->calls, (std::vector<std::string> {"tapped by button", "named", "action"}));
-    EXPECT_EQ(button->actionsForTarget(target.get(), UIControlEvents::touchUpInside), (std::vector<std::string> {"", "named:"}));
+    EXPECT_EQ(target->calls, (std::vector<std::string> { "tapped by button", "named", "action" }));
+    EXPECT_EQ(button->actionsForTarget(target.get(), UIControlEvents::touchUpInside),
+        (std::vector<std::string> { "", "named:" }));
 
     std::weak_ptr<Target> weak = target;
     button->removeAction(action, UIControlEvents::touchUpInside);
@@ -112,7 +112,7 @@ TEST_F(Controls, TextFieldEditsThroughTheKeyboardAskTheDelegateAndSendEditingCha
     auto vc = std::make_shared<UIViewController>();
     auto driver = UIDriver::showing(vc);
     auto field = std::make_shared<UITextField>();
-    field->setFrame({10, 100, 300, 40});
+    field->setFrame({ 10, 100, 300, 40 });
     vc->view()->addSubview(field);
     auto limiter = std::make_shared<Limiter>();
     field->addTarget(limiter, &Limiter::check, UIControlEvents::editingChanged);
@@ -122,7 +122,7 @@ TEST_F(Controls, TextFieldEditsThroughTheKeyboardAskTheDelegateAndSendEditingCha
     std::string thirty(30, 'a');
     ASSERT_TRUE(driver.paste(field, thirty)) << driver.lastError();
     EXPECT_EQ(field->text(), std::string(24, 'a'));
-    EXPECT_EQ(field->selectedTextRange(), (UITextRange {24, 24}));
+    EXPECT_EQ(field->selectedTextRange(), (UITextRange { 24, 24 }));
 
     ASSERT_TRUE(driver.clear(field));
     // Emoji and combined letters count as one character each.
@@ -151,17 +151,17 @@ TEST_F(Controls, SideViewsShowByModeAndRootTapRecognizerEndsEditing)
     auto vc = std::make_shared<UIViewController>();
     auto driver = UIDriver::showing(vc);
     auto field = std::make_shared<UITextField>();
-    field->setFrame({10, 100, 300, 40});
+    field->setFrame({ 10, 100, 300, 40 });
     vc->view()->addSubview(field);
-    field->setLeftView(std::make_shared<UIView>(CGRect {0, 0, 44, 40}));
+    field->setLeftView(std::make_shared<UIView>(CGRect { 0, 0, 44, 40 }));
     field->setLeftViewMode(UITextFieldViewMode::always);
-    field->setRightView(std::make_shared<UIView>(CGRect {0, 0, 58, 40}));
+    field->setRightView(std::make_shared<UIView>(CGRect { 0, 0, 58, 40 }));
     field->setRightViewMode(UITextFieldViewMode::whileEditing);
     driver.settle();
     EXPECT_EQ(field->leftView()->superview(), field);
     EXPECT_FALSE(field->rightView()->superview());
     ASSERT_TRUE(driver.tap(field));
-    EXPECT_EQ(field->rightView()->frame(), (CGRect {242, 0, 58, 40}));
+    EXPECT_EQ(field->rightView()->frame(), (CGRect { 242, 0, 58, 40 }));
 
     auto tap = std::make_shared<UITapGestureRecognizer>();
     std::weak_ptr<UIView> root = vc->view();
@@ -171,7 +171,7 @@ TEST_F(Controls, SideViewsShowByModeAndRootTapRecognizerEndsEditing)
     });
     vc->view()->addGestureRecognizer(tap);
     auto label = std::make_shared<UILabel>();
-    label->setFrame({10, 300, 100, 20});
+    label->setFrame({ 10, 300, 100, 20 });
     vc->view()->addSubview(label);
     ASSERT_TRUE(driver.tap(label)) << driver.lastError();
     EXPECT_FALSE(field->isFirstResponder());
@@ -180,16 +180,16 @@ TEST_F(Controls, SideViewsShowByModeAndRootTapRecognizerEndsEditing)
 TEST_F(Controls, StackPageControlAndSpinnerLayOutAndClamp)
 {
     auto stack = std::make_shared<UIStackView>();
-    stack->setFrame({0, 0, 270, 500});
-    for (double height : {1.0, 48.0, 1.0, 48.0}) {
+    stack->setFrame({ 0, 0, 270, 500 });
+    for (double height : { 1.0, 48.0, 1.0, 48.0 }) {
         auto v = std::make_shared<UIView>();
         stack->addArrangedSubview(v);
         heightAnchor(v).constraintEqualToConstant(height)->setActive(true);
     }
     stack->arrangedSubviews()[2]->setHidden(true);
     stack->layoutIfNeeded();
-    EXPECT_EQ(stack->arrangedSubviews()[1]->frame(), (CGRect {0, 1, 270, 48}));
-    EXPECT_EQ(stack->arrangedSubviews()[3]->frame(), (CGRect {0, 49, 270, 48}));
+    EXPECT_EQ(stack->arrangedSubviews()[1]->frame(), (CGRect { 0, 1, 270, 48 }));
+    EXPECT_EQ(stack->arrangedSubviews()[3]->frame(), (CGRect { 0, 49, 270, 48 }));
     EXPECT_EQ(stack->contentLength(), 97);
 
     UIPageControl pages;

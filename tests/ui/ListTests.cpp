@@ -30,7 +30,8 @@ public:
         events.push_back("select " + std::to_string(ip.row));
         table.deselectRow(ip, true);
     }
-    std::shared_ptr<UISwipeActionsConfiguration> tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(UITableView&, const IndexPath& ip) override
+    std::shared_ptr<UISwipeActionsConfiguration> tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(
+        UITableView&, const IndexPath& ip) override
     {
         auto remove = UIContextualAction::make(UIContextualAction::Style::destructive, std::nullopt,
             [this, ip](UIContextualAction&, UIView&, UIContextualAction::Completion done) {
@@ -38,7 +39,7 @@ public:
                 done(true);
             });
         remove->backgroundColor = UIColor::rgb255(254, 44, 85);
-        return UISwipeActionsConfiguration::make({remove});
+        return UISwipeActionsConfiguration::make({ remove });
     }
 };
 
@@ -50,7 +51,7 @@ struct TableScreen {
     {
         for (int i = 0; i < count; ++i)
             rows->rows.push_back(i);
-        table->setFrame({0, 0, 375, 812});
+        table->setFrame({ 0, 0, 375, 812 });
         table->registerClass<UITableViewCell>("cell");
         table->setDataSource(rows);
         table->setDelegate(rows);
@@ -95,24 +96,24 @@ TEST_F(Lists, DeletingARowWithAnimationUpdatesTheDataAndTheVisibleCells)
 {
     TableScreen screen(5);
     auto driver = UIDriver::showing(screen.vc);
-    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> {0, 1, 2, 3, 4}));
+    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 0, 1, 2, 3, 4 }));
     screen.rows->rows.erase(screen.rows->rows.begin() + 1);
-    screen.table->deleteRows({{0, 1}}, UITableView::RowAnimation::automatic);
-    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> {0, 2, 3, 4}));
-    EXPECT_EQ(screen.table->cellForRow({0, 1})->frame().minY(), 80);
+    screen.table->deleteRows({ { 0, 1 } }, UITableView::RowAnimation::automatic);
+    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 0, 2, 3, 4 }));
+    EXPECT_EQ(screen.table->cellForRow({ 0, 1 })->frame().minY(), 80);
     EXPECT_EQ(screen.table->numberOfRowsInSection(0), 4u);
 
     // An update that does not match the data source falls back to a full reload instead of corrupting.
     screen.rows->rows.erase(screen.rows->rows.begin());
-    screen.table->insertRows({{0, 0}}, UITableView::RowAnimation::automatic);
-    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> {2, 3, 4}));
+    screen.table->insertRows({ { 0, 0 } }, UITableView::RowAnimation::automatic);
+    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 2, 3, 4 }));
 }
 
 TEST_F(Lists, SwipeActionsReportCompletionAndCloseTheSwipeAndSelectionCallsTheDelegate)
 {
     TableScreen screen(3);
     auto driver = UIDriver::showing(screen.vc);
-    auto config = driver.swipeRow(screen.table, {0, 2});
+    auto config = driver.swipeRow(screen.table, { 0, 2 });
     ASSERT_TRUE(config) << driver.lastError();
     EXPECT_TRUE(screen.table->isEditing());
     EXPECT_EQ(config->actions[0]->backgroundColor, UIColor::rgb255(254, 44, 85));
@@ -121,10 +122,10 @@ TEST_F(Lists, SwipeActionsReportCompletionAndCloseTheSwipeAndSelectionCallsTheDe
     EXPECT_FALSE(screen.table->swipedRow());
 
     // A tap while a swipe is open closes it and selects nothing.
-    driver.swipeRow(screen.table, {0, 1});
-    EXPECT_FALSE(screen.table->userSelectRow({0, 0}));
-    ASSERT_TRUE(driver.selectRow(screen.table, {0, 0})) << driver.lastError();
-    EXPECT_EQ(screen.rows->events, (std::vector<std::string> {"delete asked 2", "select 0"}));
+    driver.swipeRow(screen.table, { 0, 1 });
+    EXPECT_FALSE(screen.table->userSelectRow({ 0, 0 }));
+    ASSERT_TRUE(driver.selectRow(screen.table, { 0, 0 })) << driver.lastError();
+    EXPECT_EQ(screen.rows->events, (std::vector<std::string> { "delete asked 2", "select 0" }));
     EXPECT_FALSE(screen.table->indexPathForSelectedRow());
     screen.table->setEditing(true, false);
     screen.table->setEditing(false, true);
@@ -134,10 +135,11 @@ TEST_F(Lists, SwipeActionsReportCompletionAndCloseTheSwipeAndSelectionCallsTheDe
 class Pages : public UICollectionViewDataSource, public UICollectionViewDelegateFlowLayout {
 public:
     std::size_t count = 4;
-    CGSize footer {375, 55};
+    CGSize footer { 375, 55 };
     std::vector<std::string> events;
     std::size_t collectionViewNumberOfItemsInSection(UICollectionView&, std::size_t) override { return count; }
-    std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView& cv, const IndexPath& ip) override
+    std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(
+        UICollectionView& cv, const IndexPath& ip) override
     {
         return cv.dequeueReusableCell("cell", ip);
     }
@@ -146,33 +148,38 @@ public:
     {
         return cv.dequeueReusableSupplementaryView(kind, "footer", ip);
     }
-    std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(UICollectionView& cv, UICollectionViewFlowLayout&, const IndexPath&) override
+    std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(
+        UICollectionView& cv, UICollectionViewFlowLayout&, const IndexPath&) override
     {
         if (cv.collectionViewLayout()->scrollDirection == UICollectionViewFlowLayout::ScrollDirection::horizontal)
             return cv.bounds().size;
         double w = (375.0 - 6) / 3;
-        return CGSize {w, w / 125 * 167};
+        return CGSize { w, w / 125 * 167 };
     }
-    std::optional<CGSize> collectionViewLayoutReferenceSizeForFooterInSection(UICollectionView&, UICollectionViewFlowLayout&, std::size_t) override
+    std::optional<CGSize> collectionViewLayoutReferenceSizeForFooterInSection(
+        UICollectionView&, UICollectionViewFlowLayout&, std::size_t) override
     {
         return footer;
     }
-    void collectionViewWillDisplayCellForItemAtIndexPath(UICollectionView& cv, const std::shared_ptr<UICollectionViewCell>&, const IndexPath& ip) override
+    void collectionViewWillDisplayCellForItemAtIndexPath(
+        UICollectionView& cv, const std::shared_ptr<UICollectionViewCell>&, const IndexPath& ip) override
     {
         events.push_back("show " + std::to_string(ip.row));
     }
-    void collectionViewDidEndDisplayingCellForItemAtIndexPath(UICollectionView& cv, const std::shared_ptr<UICollectionViewCell>&, const IndexPath& ip) override
+    void collectionViewDidEndDisplayingCellForItemAtIndexPath(
+        UICollectionView& cv, const std::shared_ptr<UICollectionViewCell>&, const IndexPath& ip) override
     {
         auto visible = cv.indexPathsForVisibleItems();
-        events.push_back("end " + std::to_string(ip.row) + " (visible " + (visible.empty() ? std::string("none") : std::to_string(visible.front().row)) + ")");
+        events.push_back("end " + std::to_string(ip.row) + " (visible "
+            + (visible.empty() ? std::string("none") : std::to_string(visible.front().row)) + ")");
     }
-    void collectionViewWillDisplaySupplementaryViewForElementKindAtIndexPath(
-        UICollectionView&, const std::shared_ptr<UICollectionReusableView>&, const std::string&, const IndexPath&) override
+    void collectionViewWillDisplaySupplementaryViewForElementKindAtIndexPath(UICollectionView&,
+        const std::shared_ptr<UICollectionReusableView>&, const std::string&, const IndexPath&) override
     {
         events.push_back("footer shown");
     }
-    void collectionViewDidEndDisplayingSupplementaryViewForElementOfKindAtIndexPath(
-        UICollectionView&, const std::shared_ptr<UICollectionReusableView>&, const std::string&, const IndexPath&) override
+    void collectionViewDidEndDisplayingSupplementaryViewForElementOfKindAtIndexPath(UICollectionView&,
+        const std::shared_ptr<UICollectionReusableView>&, const std::string&, const IndexPath&) override
     {
         events.push_back("footer gone");
     }
@@ -201,48 +208,51 @@ struct GridScreen {
 
 TEST_F(Lists, PagingFollowsScrollingWithWillDisplayAndEndDisplaying)
 {
-    GridScreen screen(true, {0, 100, 375, 400});
-    screen.pages->footer = {0, 0};
+    GridScreen screen(true, { 0, 100, 375, 400 });
+    screen.pages->footer = { 0, 0 };
     auto driver = UIDriver::showing(screen.vc);
-    EXPECT_EQ(screen.pages->events, (std::vector<std::string> {"show 0"}));
+    EXPECT_EQ(screen.pages->events, (std::vector<std::string> { "show 0" }));
     screen.pages->events.clear();
 
     ASSERT_TRUE(driver.swipePage(screen.grid, true)) << driver.lastError();
     ASSERT_TRUE(driver.swipePage(screen.grid, true));
     // The next page comes into view before the one on show has left it.
-    EXPECT_EQ(screen.pages->events, (std::vector<std::string> {"show 1", "end 0 (visible 1)", "show 2", "end 1 (visible 2)"}));
+    EXPECT_EQ(screen.pages->events,
+        (std::vector<std::string> { "show 1", "end 0 (visible 1)", "show 2", "end 1 (visible 2)" }));
     EXPECT_EQ(screen.grid->contentOffset().x, 750);
     ASSERT_EQ(screen.grid->visibleCells().size(), 1u);
-    EXPECT_EQ(screen.grid->indexPathForCell(*screen.grid->visibleCells()[0]), (IndexPath {0, 2}));
+    EXPECT_EQ(screen.grid->indexPathForCell(*screen.grid->visibleCells()[0]), (IndexPath { 0, 2 }));
     EXPECT_EQ(screen.grid->cellsCreated(), 2u) << "pages reuse the cell that left";
 }
 
 TEST_F(Lists, GridOfThreeColumnsWithAFooterThatCollapsesAndBatchInserts)
 {
-    GridScreen screen(false, {0, 0, 375, 812});
+    GridScreen screen(false, { 0, 0, 375, 812 });
     screen.pages->count = 20;
     auto driver = UIDriver::showing(screen.vc);
     const double w = (375.0 - 6) / 3, h = w / 125 * 167;
-    EXPECT_EQ(screen.grid->frameForItem({0, 1}), (CGRect {w + 3, 0, w, h}));
-    EXPECT_EQ(screen.grid->frameForItem({0, 3}), (CGRect {0, h + 3, w, h}));
+    EXPECT_EQ(screen.grid->frameForItem({ 0, 1 }), (CGRect { w + 3, 0, w, h }));
+    EXPECT_EQ(screen.grid->frameForItem({ 0, 3 }), (CGRect { 0, h + 3, w, h }));
     EXPECT_EQ(screen.grid->frameForFooter(0).height(), 55);
     EXPECT_FALSE(screen.grid->visibleFooter(0));
 
     screen.pages->events.clear();
     ASSERT_TRUE(driver.scrollToBottom(screen.grid));
-    EXPECT_NE(std::find(screen.pages->events.begin(), screen.pages->events.end(), "footer shown"), screen.pages->events.end());
+    EXPECT_NE(std::find(screen.pages->events.begin(), screen.pages->events.end(), "footer shown"),
+        screen.pages->events.end());
     EXPECT_TRUE(screen.grid->visibleFooter(0));
 
     // A collapsed footer leaves the view; a batch that inserts one item grows the grid by one.
-    screen.pages->footer = {0, 0};
+    screen.pages->footer = { 0, 0 };
     screen.grid->performBatchUpdates([&] {
         screen.pages->count = 21;
-        screen.grid->insertItems({{0, 20}});
+        screen.grid->insertItems({ { 0, 20 } });
     });
     EXPECT_EQ(screen.grid->numberOfItemsInSection(0), 21u);
     EXPECT_FALSE(screen.grid->visibleFooter(0));
     EXPECT_EQ(screen.pages->events.back(), "show 20");
-    EXPECT_NE(std::find(screen.pages->events.begin(), screen.pages->events.end(), "footer gone"), screen.pages->events.end());
+    EXPECT_NE(
+        std::find(screen.pages->events.begin(), screen.pages->events.end(), "footer gone"), screen.pages->events.end());
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(SceneLoading, SceneBindsOutletsActionsDelegatesAndPrototypesBeforeTheView
     EXPECT_EQ(label->font().weight(), UIFont::Weight::bold);
     EXPECT_EQ(driver.outlet(*vc, "lblTitle"), label);
     // By name alone the topmost view wins: here a row's label, which lies above the screen's title.
-    EXPECT_EQ(driver.view("lblTitle")->outletOwner(), vc->tableView.lock()->cellForRow({0, 2}));
+    EXPECT_EQ(driver.view("lblTitle")->outletOwner(), vc->tableView.lock()->cellForRow({ 0, 2 }));
 
     ASSERT_TRUE(driver.tapButton("Go")) << driver.lastError();
     EXPECT_EQ(vc->goTaps, 1);
@@ -47,7 +47,7 @@ TEST_F(SceneLoading, SceneBindsOutletsActionsDelegatesAndPrototypesBeforeTheView
     EXPECT_EQ(vc->textField.lock()->delegate().lock().get(), static_cast<UITextFieldDelegate*>(vc.get()));
     auto table = vc->tableView.lock();
     ASSERT_EQ(table->visibleCells().size(), 3u);
-    auto cell = std::dynamic_pointer_cast<SampleCell>(table->cellForRow({0, 1}));
+    auto cell = std::dynamic_pointer_cast<SampleCell>(table->cellForRow({ 0, 1 }));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->lblTitle.lock()->text(), "two");
     EXPECT_EQ(cell->awoken, 1);
@@ -93,9 +93,9 @@ TEST_F(SceneLoading, FaultsNameTheFileTheNodeAndWhatIsMissing)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"SampleVC", {"Broken.json", "scene SampleVC", "SampleVC declares the outlet btnGo", "not connected"}},
-        {"PlainVC", {"Broken.json", "scene PlainVC", "unknown class UIFancyView"}},
-        {"SampleCardHost", {"identifier must equal the class name"}},
+        { "SampleVC", { "Broken.json", "scene SampleVC", "SampleVC declares the outlet btnGo", "not connected" } },
+        { "PlainVC", { "Broken.json", "scene PlainVC", "unknown class UIFancyView" } },
+        { "SampleCardHost", { "identifier must equal the class name" } },
     };
     for (const auto& c : cases) {
         auto made = storyboard->instantiateViewController(c.scene);
@@ -105,7 +105,8 @@ TEST_F(SceneLoading, FaultsNameTheFileTheNodeAndWhatIsMissing)
     }
     auto badProperty = loadNibNamed("BadProperty", nullptr);
     ASSERT_FALSE(badProperty);
-    EXPECT_NE(badProperty.error().find("BadProperty.json: views[0]: class UILabel has no property glow"), std::string::npos)
+    EXPECT_NE(
+        badProperty.error().find("BadProperty.json: views[0]: class UILabel has no property glow"), std::string::npos)
         << badProperty.error();
     auto wrongAction = loadNibNamed("WrongAction", std::make_shared<SampleCard>());
     ASSERT_FALSE(wrongAction);
@@ -114,9 +115,9 @@ TEST_F(SceneLoading, FaultsNameTheFileTheNodeAndWhatIsMissing)
 
 TEST_F(SceneLoading, SceneCheckPassesGoodFilesAndListsEveryFaultOfBrokenOnes)
 {
-    auto good = checkAllScenes({fixturesFolder("good")});
+    auto good = checkAllScenes({ fixturesFolder("good") });
     EXPECT_TRUE(good.empty()) << good.front();
-    auto broken = checkAllScenes({fixturesFolder("broken")});
+    auto broken = checkAllScenes({ fixturesFolder("broken") });
     // Three broken scenes and two broken nibs.
     EXPECT_EQ(broken.size(), 5u);
 }

@@ -13,7 +13,8 @@ std::vector<std::string>& appearanceLog()
     return log;
 }
 
-std::shared_ptr<platform::UITableViewCell> SampleVC::tableViewCellForRowAtIndexPath(platform::UITableView& table, const platform::IndexPath& ip)
+std::shared_ptr<platform::UITableViewCell> SampleVC::tableViewCellForRowAtIndexPath(
+    platform::UITableView& table, const platform::IndexPath& ip)
 {
     auto cell = std::dynamic_pointer_cast<SampleCell>(table.dequeueReusableCell("cell", ip));
     if (auto label = cell ? cell->lblTitle.lock() : nullptr)
@@ -51,4 +52,7 @@ QV_REGISTER_CLASS(SampleCard, UIView)
         .action("btnCloseAct:", &SampleCard::btnCloseAct);
 }
 
-QV_REGISTER_CLASS(SampleFooter, UICollectionReusableView) { c.outlet("activityIndicator", &SampleFooter::activityIndicator); }
+QV_REGISTER_CLASS(SampleFooter, UICollectionReusableView)
+{
+    c.outlet("activityIndicator", &SampleFooter::activityIndicator);
+}

@@ -38,14 +38,16 @@ public:
     void awakeFromNib() override { ++awoken; }
 };
 
-class SampleVC : public RecordingVC, public platform::UITableViewDataSource, public platform::UITableViewDelegate,
+class SampleVC : public RecordingVC,
+                 public platform::UITableViewDataSource,
+                 public platform::UITableViewDelegate,
                  public platform::UITextFieldDelegate {
 public:
     std::weak_ptr<platform::UILabel> lblTitle;
     std::weak_ptr<platform::UIButton> btnGo;
     std::weak_ptr<platform::UITextField> textField;
     std::weak_ptr<platform::UITableView> tableView;
-    std::vector<std::string> rows {"one", "two", "three"};
+    std::vector<std::string> rows { "one", "two", "three" };
     int goTaps = 0;
     platform::NSObject* lastSender = nullptr;
 
@@ -55,7 +57,8 @@ public:
         lastSender = sender;
     }
     std::size_t tableViewNumberOfRowsInSection(platform::UITableView&, std::size_t) override { return rows.size(); }
-    std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(platform::UITableView& table, const platform::IndexPath& ip) override;
+    std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
+        platform::UITableView& table, const platform::IndexPath& ip) override;
 };
 
 class PlainVC : public RecordingVC { };

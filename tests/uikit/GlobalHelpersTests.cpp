@@ -1,8 +1,10 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UUID.h"
 #include "platform/services/UIDevice.h"
+#include "tests/support/ConsoleCapture.h"
 #include "tests/support/ScratchFolder.h"
 #include "uikit/DeviceId.h"
+#include "uikit/DeviceLanguageCode.h"
 #include "uikit/TodayDateString.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 // Points the device's data folder somewhere for one test and forgets what the device read so far.
@@ -133,6 +137,21 @@ TEST(TodayDateString, followsTheDeviceLocaleAndTimeZone)
         const auto text = todayDateString();
         const auto after = todayIn(ahead, c.order);
         EXPECT_TRUE(text == before || text == after) << text << " is neither " << before << " nor " << after;
+    }
+}
+TEST(DeviceLanguageCode, isTheFirstTwoCharactersOfTheFirstPreferredLanguage)
+{
+    struct Case {
+        const char* preferred;
+        const char* code;
+    };
+    const Case cases[] = { { "zh-Hans-CN:en", "zh" }, { "x", "x" }, { "pt_BR", "pt" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preferred);
+        Environment language { { "LANGUAGE", c.preferred } };
+        ConsoleCapture console;
+        EXPECT_EQ(deviceLanguageCode(), c.code);
+        EXPECT_TRUE(console.contains(std::string("Your device language -> ") + c.code));
     }
 }
 } // namespace

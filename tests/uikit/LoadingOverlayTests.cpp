@@ -1,6 +1,6 @@
+#include "platform/services/AnimationView.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/uikit/PopupScreen.h"
-#include "uikit/LoadingAnimationView.h"
 #include "uikit/LoadingOverlay.h"
 
 using namespace platform;
@@ -32,12 +32,15 @@ TEST_F(LoadingOverlay, oneRemovalClearsTwoShows)
     ASSERT_EQ(overlay->subviews().size(), 1u);
     auto box = overlay->subviews()[0];
     ASSERT_EQ(box->subviews().size(), 1u);
-    auto animation = std::dynamic_pointer_cast<LoadingAnimationView>(box->subviews()[0]);
+    auto animation = std::dynamic_pointer_cast<AnimationView>(box->subviews()[0]);
     ASSERT_TRUE(animation);
     EXPECT_EQ(animation->animationName(), "loading");
-    EXPECT_TRUE(animation->duration().has_value()) << "the animation ships with the app";
+    ASSERT_TRUE(animation->animation()) << "the animation ships with the app";
     EXPECT_TRUE(animation->isAnimationPlaying());
-    EXPECT_EQ(animation->loopMode(), LoadingAnimationView::LoopMode::loop);
+    // It loops: a play is still running long after one turn.
+    loop.advance(animation->animation()->duration() * 3.5);
+    EXPECT_TRUE(animation->isAnimationPlaying());
+    EXPECT_FALSE(console.contains("Animation Complete"));
     EXPECT_FALSE(animation->isUserInteractionEnabled());
 
     removeLoadingOverlay(*screen);

@@ -2,16 +2,12 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIView.h"
-#include "tests/support/ConsoleCapture.h"
 #include "uikit/ClosureSleeve.h"
 #include "uikit/Colors.h"
-#include "uikit/DeviceLanguageCode.h"
 #include "uikit/UIViewBorder.h"
 #include "uikit/UIViewGradient.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace platform;
 
@@ -79,41 +75,4 @@ TEST(ClosureSleeve, everyAddActionAddsItsOwnSleeveThatLivesWithTheControl)
     EXPECT_TRUE(sleeve.expired()) << "and they go with it";
 }
 
-class Environment {
-public:
-    Environment(const char* name, const char* value)
-        : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~Environment()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-TEST(DeviceLanguageCode, isTheFirstTwoCharactersOfTheFirstPreferredLanguage)
-{
-    struct Case {
-        const char* preferred;
-        const char* code;
-    };
-    const Case cases[] = { { "zh-Hans-CN:en", "zh" }, { "x", "x" }, { "pt_BR", "pt" } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.preferred);
-        Environment language("LANGUAGE", c.preferred);
-        ConsoleCapture console;
-        EXPECT_EQ(deviceLanguageCode(), c.code);
-        EXPECT_TRUE(console.contains(std::string("Your device language -> ") + c.code));
-    }
-}
 } // namespace

@@ -1,0 +1,162 @@
+// A 200 MB video saved through the download helper (transfer spooled to the temporary folder, working
+// file, photo library) against fetching the same address with the curl program into a file. Both come
+// from the stand-in backend on loopback in the same process run; each iteration times both, so "ratio"
+// (save time / curl time) comes from one run. Peak memory is the process's high-water mark of resident
+// memory during one save, reset before it.
+
+#include "devbackend/DevBackend.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Subprocess.h"
+#include "saving/DownloadHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::filesystem::path workFolder()
+{
+    static const auto folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("quorvi-bench-save-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// About 200 MB of H.264 (noise keeps it from compressing) with AAC audio, index at the front.
+std::filesystem::path bigVideo()
+{
+    static const auto path = [] {
+        auto file = workFolder() / "big.mp4";
+        auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
+            "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=20", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=20", "-vf", "noise=alls=60:allf=t", "-c:v", "libx264",
+            "-preset", "ultrafast", "-b:v", "80M", "-maxrate", "80M", "-bufsize", "40M", "-pix_fmt", "yuv420p", "-c:a",
+            "aac", "-b:a", "128k", "-movflags", "+faststart", file.string() });
+        if (!result.succeeded()) {
+            std::cerr << "cannot generate " << file << "\n";
+            std::exit(1);
+        }
+        return file;
+    }();
+    return path;
+}
+
+devbackend::DevBackend& backend()
+{
+    static devbackend::DevBackend* server = [] {
+        auto* made = new devbackend::DevBackend();
+        if (!made->start() || !made->media().registerFile("big.mp4", bigVideo())) {
+            std::cerr << "stand-in backend did not start\n";
+            std::exit(1);
+        }
+        return made;
+    }();
+    return *server;
+}
+
+void pointFoldersAtScratch()
+{
+    auto& settings = platform::Settings::shared();
+    settings.set("dataDirectory", (workFolder() / "data").string());
+    settings.set("cacheDirectory", (workFolder() / "cache").string());
+    settings.set("picturesDirectory", (workFolder() / "pictures").string());
+    settings.set("photoLibraryAuthorization", "authorized");
+}
+
+long statusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// Lets the high-water mark of resident memory start again from what is resident now.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double saveThroughDownload(const std::string& url)
+{
+    auto loop = platform::RunLoop::main();
+    bool done = false;
+    DownloadStatus status = DownloadStatus::otherError;
+    const auto start = std::chrono::steady_clock::now();
+    DownloadHelper::shared().download(url, false, true, nullptr, "", [&](DownloadStatus result) {
+        status = result;
+        done = true;
+    });
+    loop->runUntil([&] { return done; }, 600);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != DownloadStatus::success) {
+        std::cerr << "the save failed: " << status << "\n";
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+double fetchWithCurl(const std::string& url, const std::filesystem::path& output)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto result = platform::runSubprocess({ "curl", "--silent", "--show-error", "--fail", "-o", output.string(), url });
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.succeeded()) {
+        std::cerr << "curl failed\n";
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+void BM_SaveDownloadVsCurl(benchmark::State& state)
+{
+    platform::RunLoop::setMain(platform::RunLoop::create(platform::RunLoop::ClockMode::real));
+    pointFoldersAtScratch();
+    const std::string url = backend().mediaURL("big.mp4");
+    const auto curlOutput = workFolder() / "curl.mp4";
+    const auto library = platform::Settings::shared().picturesDirectory();
+    std::streambuf* console = std::cout.rdbuf(nullptr); // the helper's console lines are not the figure
+    double saved = 0, fetched = 0;
+    long peakKiB = 0, baseKiB = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(library);
+        baseKiB = statusKiB("VmRSS");
+        resetPeakMemory();
+        const double own = saveThroughDownload(url);
+        peakKiB = std::max(peakKiB, statusKiB("VmHWM"));
+        std::filesystem::remove(curlOutput);
+        const double other = fetchWithCurl(url, curlOutput);
+        saved += own;
+        fetched += other;
+        state.SetIterationTime(own);
+    }
+    std::cout.rdbuf(console);
+    std::filesystem::remove_all(library);
+    std::filesystem::remove(curlOutput);
+    state.counters["save_ms"] = benchmark::Counter(saved * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["curl_ms"] = benchmark::Counter(fetched * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = saved / fetched;
+    state.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024;
+    state.counters["peak_above_start_MB"] = static_cast<double>(peakKiB - baseKiB) / 1024;
+    state.counters["video_MB"] = static_cast<double>(std::filesystem::file_size(bigVideo())) / 1e6;
+}
+BENCHMARK(BM_SaveDownloadVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder(), ignored);
+    return 0;
+}
