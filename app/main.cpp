@@ -3,8 +3,6 @@
 #include "app/AppClasses.h"
 #include "app/HeadlessSession.h"
 #include "platform/ui/UIApplication.h"
-#include "saving/SaveFlow.h"
-#include "uikit/FeedbackMail.h"
 
 #include <iostream>
 
@@ -20,10 +18,6 @@ int main(int argc, char** argv)
     if (!session.start(*options))
         return 2;
     linkAppClasses();
-    // The save flow's "Send Mail" reaches the feedback mail through this hook.
-    setFeedbackSender([](platform::UIViewController& screen, int kind, const std::string& text) {
-        sendFeedback(screen, static_cast<FeedbackKind>(kind), text);
-    });
     int result = platform::UIApplicationMain(argc, argv, "", "AppDelegate");
     return result != 0 ? result : session.exitCode();
 }

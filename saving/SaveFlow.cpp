@@ -12,6 +12,7 @@
 #include "saving/DownloadHelper.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
+#include "uikit/FeedbackMail.h"
 #include "uikit/PopupPresentation.h"
 
 #include <iostream>
@@ -20,12 +21,6 @@
 using platform::UIViewController;
 
 namespace {
-FeedbackSender& feedbackSender()
-{
-    static FeedbackSender sender;
-    return sender;
-}
-
 // A button action that outlives neither the screen nor the run: the screen's view owns the popup, so the
 // action holds the screen weakly.
 std::function<void()> onScreen(UIViewController& screen, std::function<void(UIViewController&)> step)
@@ -77,7 +72,6 @@ bool holdsItem(const SaveRun& run)
 }
 } // namespace
 
-void setFeedbackSender(FeedbackSender sender) { feedbackSender() = std::move(sender); }
 
 std::string savePositionPrefix(const SaveRun& run)
 {
@@ -214,8 +208,7 @@ void showDownloadError(UIViewController& screen, const SaveRun& run)
     if (run.offerMail) {
         buttons.push_back(button(
             "Send Mail", KDPopupWeight::thin, onScreen(screen, [postUrl = run.postUrl](UIViewController& screen) {
-                if (feedbackSender())
-                    feedbackSender()(screen, 0, postUrl);
+                sendFeedback(screen, 0, postUrl);
             })));
     }
     buttons.push_back(button("OK", KDPopupWeight::thin));

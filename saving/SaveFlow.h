@@ -39,7 +39,3 @@ void openAppSettings();
 // "2/5 - " for the second of five items, nothing for a run of one.
 std::string savePositionPrefix(const SaveRun& run);
 
-// FIXME: the feedback mail composer is not in the tree yet; until it is, "Send Mail" reaches it through
-// this hook (screen, kind, text), which the app installs at launch.
-using FeedbackSender = std::function<void(platform::UIViewController& screen, int kind, const std::string& text)>;
-void setFeedbackSender(FeedbackSender sender);

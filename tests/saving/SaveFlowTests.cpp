@@ -28,7 +28,11 @@ using namespace std::chrono_literals;
 // Remembers what the app asked other programs to open.
 class RecordingOpener : public platform::URLOpening {
 public:
-    bool canOpenURL(const std::string&) override { return true; }
+    // Only the system settings and one mail app have a handler here.
+    bool canOpenURL(const std::string& url) override
+    {
+        return url.rfind("app-settings:", 0) == 0 || url.rfind("ms-outlook:", 0) == 0;
+    }
     void open(const std::string& url, std::function<void(bool)> completion) override
     {
         opened.push_back(url);
@@ -62,8 +66,6 @@ protected:
         linkUIKitClasses();
         platform::SKStoreReviewController::resetForTesting();
         platform::setURLOpeningService(opener);
-        setFeedbackSender(
-            [this](platform::UIViewController&, int kind, const std::string& text) { mails.emplace_back(kind, text); });
         screen = std::make_shared<platform::UIViewController>();
         driver = std::make_unique<platform::UIDriver>(platform::UIDriver::showing(screen));
     }
@@ -72,7 +74,6 @@ protected:
     {
         driver.reset();
         screen.reset();
-        setFeedbackSender(nullptr);
         platform::setURLOpeningService(nullptr);
         platform::UIApplication::shared().reset();
         SavingFixture::TearDown();
@@ -150,7 +151,6 @@ protected:
 
     const std::string postUrl = "https://www.example.com/@someone/video/7000000000000000001";
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    std::vector<std::pair<int, std::string>> mails;
     std::shared_ptr<platform::UIViewController> screen;
     std::unique_ptr<platform::UIDriver> driver;
 };
@@ -275,7 +275,9 @@ TEST_F(SaveFlowTest, FourFailuresGiveDownloadErrorAndTheSecondRoundOffersTheMail
 
     tap("Send Mail");
     driver->settle();
-    EXPECT_EQ(mails, (std::vector<std::pair<int, std::string>> { { 0, postUrl } }));
+    // No mail program is set up and one mail app is there: the feedback goes to it.
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0].rfind("ms-outlook://compose?to=", 0), 0u) << opener->opened[0];
     EXPECT_FALSE(shown());
     EXPECT_EQ(mediaRequests(env.primary), 8u) << "the run ends at the failing item";
     EXPECT_TRUE(libraryItems().empty());
