@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/JSONFieldReader.h"
+
 #include "platform/foundation/Data.h"
 
 #include <simdjson.h>
@@ -38,11 +40,7 @@ public:
 
     static bool readValue(simdjson::dom::element value, std::string& out)
     {
-        std::string_view text;
-        if (value.get_string().get(text) != simdjson::SUCCESS)
-            return false;
-        out.assign(text);
-        return true;
+        return JSONFieldReader::readValue(value, out);
     }
 
     template <class Record> static bool readValue(simdjson::dom::element value, std::vector<Record>& out)
