@@ -16,31 +16,33 @@ std::string postId(int block, int number)
     return text;
 }
 
-FixturePost videoPost(const std::string& id, const std::string& username)
+// What every post carries; `kind` is the word its link names it by ("video" or "photo").
+FixturePost post(const std::string& id, const std::string& username, std::string_view kind)
 {
     FixturePost post;
     post.id = id;
     post.username = username;
-    post.link = "/tiktok/@" + username + "/video/" + id;
+    post.link = "/tiktok/@" + username + "/" + std::string(kind) + "/" + id;
     post.profilePicURL = media(fixtures::avatarMedia);
     post.imgUrl = media(fixtures::coverMedia);
-    post.noWMUrl = media(fixtures::videoMedia);
-    post.hdUrl = media(fixtures::hdVideoMedia);
     return post;
+}
+
+FixturePost videoPost(const std::string& id, const std::string& username)
+{
+    auto video = post(id, username, "video");
+    video.noWMUrl = media(fixtures::videoMedia);
+    video.hdUrl = media(fixtures::hdVideoMedia);
+    return video;
 }
 
 FixturePost photoPost(const std::string& id, const std::string& username)
 {
-    FixturePost post;
-    post.id = id;
-    post.username = username;
-    post.link = "/tiktok/@" + username + "/photo/" + id;
-    post.profilePicURL = media(fixtures::avatarMedia);
-    post.imgUrl = media(fixtures::coverMedia);
-    post.images.emplace();
+    auto photo = post(id, username, "photo");
+    photo.images.emplace();
     for (auto name : fixtures::photoMedia)
-        post.images->push_back(media(name));
-    return post;
+        photo.images->push_back(media(name));
+    return photo;
 }
 
 // An account with `count` posts; every `photoEvery`-th is a photo post (0: none).

@@ -321,21 +321,9 @@ FFmpegRunner& FFmpegRunner::shared()
     return runner;
 }
 
-FFmpegRunner::FFmpegRunner()
-    : worker_([this] { work(); })
-{
-    av_log_set_level(AV_LOG_ERROR);
-}
+FFmpegRunner::FFmpegRunner() { av_log_set_level(AV_LOG_ERROR); }
 
-FFmpegRunner::~FFmpegRunner()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-}
+FFmpegRunner::~FFmpegRunner() = default;
 
 Expected<RemuxCommand, std::string> FFmpegRunner::parseArguments(const std::vector<std::string>& arguments)
 {
@@ -395,37 +383,21 @@ FFmpegOutcome FFmpegRunner::remux(const RemuxCommand& command)
 
 void FFmpegRunner::executeAsync(const std::string& commandLine, Completion completion)
 {
-    enqueue({ parseCommandLine(commandLine), std::move(completion) });
+    enqueue(parseCommandLine(commandLine), std::move(completion));
 }
 
 void FFmpegRunner::executeAsync(const std::vector<std::string>& arguments, Completion completion)
 {
-    enqueue({ parseArguments(arguments), std::move(completion) });
+    enqueue(parseArguments(arguments), std::move(completion));
 }
 
-void FFmpegRunner::enqueue(Job job)
+void FFmpegRunner::enqueue(Expected<RemuxCommand, std::string> command, Completion completion)
 {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    wake_.notify_all();
-}
-
-void FFmpegRunner::work()
-{
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty())
-            return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        lock.unlock();
-        FFmpegOutcome outcome = job.command ? remux(job.command.value()) : failed(job.command.error());
-        if (job.completion)
-            job.completion(outcome);
-    }
+    queue_.async([command = std::move(command), completion = std::move(completion)] {
+        FFmpegOutcome outcome = command ? remux(command.value()) : failed(command.error());
+        if (completion)
+            completion(outcome);
+    });
 }
 
 } // namespace platform

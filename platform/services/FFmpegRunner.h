@@ -1,14 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Expected.h"
+#include "platform/services/SerialQueue.h"
 
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -54,18 +51,9 @@ public:
     static FFmpegOutcome remux(const RemuxCommand& command);
 
 private:
-    struct Job {
-        Expected<RemuxCommand, std::string> command;
-        Completion completion;
-    };
-    void enqueue(Job job);
-    void work();
+    void enqueue(Expected<RemuxCommand, std::string> command, Completion completion);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    SerialQueue queue_ { SerialQueue::WaitingJobsAtEnd::finish };
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -213,20 +214,9 @@ PHPhotoLibrary& PHPhotoLibrary::sharedPhotoLibrary()
     return library;
 }
 
-PHPhotoLibrary::PHPhotoLibrary()
-    : worker_([this] { work(); })
-{
-}
+PHPhotoLibrary::PHPhotoLibrary() = default;
 
-PHPhotoLibrary::~PHPhotoLibrary()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-}
+PHPhotoLibrary::~PHPhotoLibrary() = default;
 
 PHAuthorizationStatus PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel)
 {
@@ -255,11 +245,8 @@ std::filesystem::path PHPhotoLibrary::libraryFolder() const { return Settings::s
 
 void PHPhotoLibrary::performChanges(ChangeBlock changes, Completion completion)
 {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({ std::move(changes), std::move(completion) });
-    }
-    wake_.notify_all();
+    queue_.async(
+        [this, changes = std::move(changes), completion = std::move(completion)] { run(changes, completion); });
 }
 
 namespace {
@@ -320,29 +307,19 @@ std::optional<PHPhotosError> PHPhotoLibrary::apply(const std::deque<PHAssetChang
     return std::nullopt;
 }
 
-void PHPhotoLibrary::work()
+void PHPhotoLibrary::run(const ChangeBlock& changes, const Completion& completion) const
 {
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty())
-            return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        lock.unlock();
-
-        std::optional<PHPhotosError> failure = accessError(decideAccess());
-        if (!failure) {
-            std::deque<PHAssetChangeRequest> requests;
-            currentRequests = &requests;
-            if (job.changes)
-                job.changes();
-            currentRequests = nullptr;
-            failure = apply(requests);
-        }
-        if (job.completion)
-            job.completion(!failure, failure);
+    std::optional<PHPhotosError> failure = accessError(decideAccess());
+    if (!failure) {
+        std::deque<PHAssetChangeRequest> requests;
+        currentRequests = &requests;
+        if (changes)
+            changes();
+        currentRequests = nullptr;
+        failure = apply(requests);
     }
+    if (completion)
+        completion(!failure, failure);
 }
 
 } // namespace platform

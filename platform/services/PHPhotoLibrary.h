@@ -1,17 +1,15 @@
 #pragma once
 
 #include "platform/foundation/URL.h"
+#include "platform/services/SerialQueue.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -95,18 +93,10 @@ public:
     std::filesystem::path libraryFolder() const;
 
 private:
-    struct Job {
-        ChangeBlock changes;
-        Completion completion;
-    };
-    void work();
+    void run(const ChangeBlock& changes, const Completion& completion) const;
     std::optional<PHPhotosError> apply(const std::deque<PHAssetChangeRequest>& requests) const;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    SerialQueue queue_ { SerialQueue::WaitingJobsAtEnd::finish };
 };
 
 std::string toString(PHAuthorizationStatus status);

@@ -7,7 +7,8 @@ SerialQueue::~SerialQueue()
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
+        if (atEnd_ == WaitingJobsAtEnd::drop)
+            jobs_.clear();
     }
     wake_.notify_all();
     if (worker_.joinable())
@@ -18,7 +19,8 @@ void SerialQueue::async(Job job)
 {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_)
+        // A queue that finishes its jobs also takes the ones they hand in while it winds down.
+        if (stopping_ && atEnd_ == WaitingJobsAtEnd::drop)
             return;
         jobs_.push_back(std::move(job));
         if (!worker_.joinable())
@@ -34,7 +36,8 @@ void SerialQueue::work()
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (stopping_)
+            // Stopping with nothing left: a dropping queue has just emptied its list.
+            if (jobs_.empty())
                 return;
             job = std::move(jobs_.front());
             jobs_.pop_front();

@@ -9,12 +9,17 @@
 namespace platform {
 
 // One background thread that runs jobs in the order they were handed in. The thread starts with the first
-// job. Destroying the queue finishes the running job, drops the ones still waiting and joins the thread.
+// job. Destroying the queue either drops the jobs still waiting (after the running one) or runs them all,
+// as chosen at construction; then it joins the thread.
 class SerialQueue {
 public:
     using Job = std::function<void()>;
+    enum class WaitingJobsAtEnd { drop, finish };
 
-    SerialQueue() = default;
+    explicit SerialQueue(WaitingJobsAtEnd atEnd = WaitingJobsAtEnd::drop)
+        : atEnd_(atEnd)
+    {
+    }
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -25,6 +30,7 @@ public:
 private:
     void work();
 
+    const WaitingJobsAtEnd atEnd_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;

@@ -37,9 +37,29 @@ public:
             ++created_;
         return view;
     }
+    // As dequeue, and ready for its new place: a reused view has been prepared for reuse, and either
+    // carries the identifier.
+    std::shared_ptr<View> dequeueReusable(const std::string& identifier)
+    {
+        const auto before = created_;
+        auto view = dequeue(identifier);
+        if (!view)
+            return nullptr;
+        if (created_ == before)
+            view->prepareForReuse();
+        view->setReuseIdentifier(identifier);
+        return view;
+    }
     void enqueue(const std::string& identifier, std::shared_ptr<View> view)
     {
         waiting_[identifier].push_back(std::move(view));
+    }
+    // Takes a view off the screen; it waits for reuse when it has a reuse identifier.
+    void recycle(const std::shared_ptr<View>& view)
+    {
+        view->removeFromSuperview();
+        if (!view->reuseIdentifier().empty())
+            enqueue(view->reuseIdentifier(), view);
     }
 
     std::size_t created() const { return created_; }

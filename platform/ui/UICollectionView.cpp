@@ -1,6 +1,5 @@
 #include "platform/ui/UICollectionView.h"
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UINib.h"
 
 #include <algorithm>
@@ -78,15 +77,11 @@ void UICollectionView::registerNibForSupplementaryViewOfKind(
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(
     const std::string& identifier, const IndexPath& ip)
 {
-    const auto before = cellPool_.created();
-    auto cell = cellPool_.dequeue(identifier);
+    auto cell = cellPool_.dequeueReusable(identifier);
     if (!cell) {
         std::cerr << "unable to dequeue a cell with identifier " << identifier << '\n';
         return nullptr;
     }
-    if (cellPool_.created() == before)
-        cell->prepareForReuse();
-    cell->setReuseIdentifier(identifier);
     cell->setSelected(false);
     cell->setFrame(frameForItem(ip));
     return cell;
@@ -95,17 +90,12 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(
 std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSupplementaryView(
     const std::string& kind, const std::string& identifier, const IndexPath& ip)
 {
-    auto& pool = supplementaryPools_[kind];
-    const auto before = pool.created();
-    auto view = pool.dequeue(identifier);
+    auto view = supplementaryPools_[kind].dequeueReusable(identifier);
     if (!view) {
         std::cerr << "unable to dequeue a supplementary view of kind " << kind << " with identifier " << identifier
                   << '\n';
         return nullptr;
     }
-    if (pool.created() == before)
-        view->prepareForReuse();
-    view->setReuseIdentifier(identifier);
     if (kind == elementKindSectionFooter)
         view->setFrame(frameForFooter(ip.section));
     return view;
@@ -224,10 +214,8 @@ void UICollectionView::computeLayout()
 
 void UICollectionView::recycleCell(const IndexPath& ip, const std::shared_ptr<UICollectionViewCell>& cell)
 {
-    visible_.erase(ip);
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty())
-        cellPool_.enqueue(cell->reuseIdentifier(), cell);
+    visible_.forget(ip);
+    cellPool_.recycle(cell);
     if (auto d = delegate_.lock())
         d->collectionViewDidEndDisplayingCellForItemAtIndexPath(*this, cell, ip);
 }
@@ -239,9 +227,7 @@ void UICollectionView::recycleFooter(std::size_t section)
         return;
     auto view = it->second;
     visibleFooters_.erase(it);
-    view->removeFromSuperview();
-    if (!view->reuseIdentifier().empty())
-        supplementaryPools_[elementKindSectionFooter].enqueue(view->reuseIdentifier(), view);
+    supplementaryPools_[elementKindSectionFooter].recycle(view);
     if (auto d = delegate_.lock())
         d->collectionViewDidEndDisplayingSupplementaryViewForElementOfKindAtIndexPath(
             *this, view, elementKindSectionFooter, { section, 0 });
@@ -287,10 +273,8 @@ void UICollectionView::updateVisibleViews()
             wantedFooters.insert(s);
 
     // Leaving views go to the pools first, so the coming ones can reuse them.
-    std::vector<std::pair<IndexPath, std::shared_ptr<UICollectionViewCell>>> leaving;
-    for (auto& [ip, cell] : visible_)
-        if (ip.section >= sectionStarts_.size() || !wanted.count(flatIndex(ip)))
-            leaving.emplace_back(ip, cell);
+    auto leaving = visible_.leaving(
+        [&](const IndexPath& ip) { return ip.section < sectionStarts_.size() && wanted.count(flatIndex(ip)); });
     for (auto& [ip, cell] : leaving)
         recycleCell(ip, cell);
     std::vector<std::size_t> leavingFooters;
@@ -303,8 +287,8 @@ void UICollectionView::updateVisibleViews()
     auto ds = dataSource_.lock();
     for (auto f : wanted) {
         IndexPath ip = indexPathAtFlat(f);
-        if (auto existing = visible_.find(ip); existing != visible_.end()) {
-            existing->second->setFrame(frames_[f]);
+        if (auto shown = visible_.cellAt(ip)) {
+            shown->setFrame(frames_[f]);
             continue;
         }
         if (!ds)
@@ -313,8 +297,8 @@ void UICollectionView::updateVisibleViews()
         if (!cell)
             continue;
         cell->setFrame(frames_[f]);
-        cell->setSelected(selected_.count(ip) != 0);
-        visible_[ip] = cell;
+        cell->setSelected(visible_.isSelected(ip));
+        visible_.show(ip, cell);
         if (auto d = delegate_.lock())
             d->collectionViewWillDisplayCellForItemAtIndexPath(*this, cell, ip);
         addSubview(cell);
@@ -350,34 +334,18 @@ void UICollectionView::layoutSubviews()
 
 // Queries -----------------------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() const
-{
-    std::vector<std::shared_ptr<UICollectionViewCell>> cells;
-    for (auto& [ip, cell] : visible_)
-        cells.push_back(cell);
-    return cells;
-}
+std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() const { return visible_.cells(); }
 
-std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems() const
-{
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : visible_)
-        paths.push_back(ip);
-    return paths;
-}
+std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems() const { return visible_.indexPaths(); }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItem(const IndexPath& ip) const
 {
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.cellAt(ip);
 }
 
 std::optional<IndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell& cell) const
 {
-    for (auto& [ip, c] : visible_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return visible_.indexPathOf(cell);
 }
 
 std::shared_ptr<UICollectionReusableView> UICollectionView::visibleFooter(std::size_t section) const
@@ -424,7 +392,7 @@ bool UICollectionView::userSelectItem(const IndexPath& ip)
     if (ip.section >= itemCounts_.size() || ip.row >= itemCounts_[ip.section])
         return false;
     auto keepAlive = weak_from_this().lock();
-    selected_ = { ip };
+    visible_.setSelected({ ip });
     if (auto cell = cellForItem(ip))
         cell->setSelected(true);
     if (auto d = delegate_.lock())
@@ -436,16 +404,15 @@ bool UICollectionView::userSelectItem(const IndexPath& ip)
 
 void UICollectionView::reloadData()
 {
-    batch_.reset();
-    auto cells = visible_;
-    for (auto& [ip, cell] : cells)
+    visible_.cancelBatch();
+    for (auto& [ip, cell] : visible_.leaving())
         recycleCell(ip, cell);
     std::vector<std::size_t> sections;
     for (auto& [s, v] : visibleFooters_)
         sections.push_back(s);
     for (auto s : sections)
         recycleFooter(s);
-    selected_.clear();
+    visible_.setSelected({});
     computeLayout();
     CGPoint max = maximumContentOffset(), offset = contentOffset();
     setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
@@ -454,97 +421,37 @@ void UICollectionView::reloadData()
 
 void UICollectionView::insertItems(const std::vector<IndexPath>& indexPaths)
 {
-    if (batch_) {
-        batch_->inserted.insert(batch_->inserted.end(), indexPaths.begin(), indexPaths.end());
-        return;
-    }
-    applyUpdates({ indexPaths, {} });
+    if (auto now = visible_.insert(indexPaths))
+        applyUpdates(std::move(*now));
 }
 
 void UICollectionView::deleteItems(const std::vector<IndexPath>& indexPaths)
 {
-    if (batch_) {
-        batch_->deleted.insert(batch_->deleted.end(), indexPaths.begin(), indexPaths.end());
-        return;
-    }
-    applyUpdates({ {}, indexPaths });
+    if (auto now = visible_.remove(indexPaths))
+        applyUpdates(std::move(*now));
 }
 
 void UICollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    if (batch_) {
-        if (updates)
-            updates();
-    } else {
-        batch_ = PendingUpdates {};
-        if (updates)
-            updates();
-        auto pending = std::move(*batch_);
-        batch_.reset();
-        applyUpdates(std::move(pending));
-    }
-    if (completion) {
-        auto loop = RunLoop::main();
-        loop->postAt(loop->now() + updateAnimationDuration, [completion] { completion(true); });
-    }
+    visible_.performBatch(updates, std::move(completion), updateAnimationDuration,
+        [this](Updates pending) { applyUpdates(std::move(pending)); });
 }
 
-void UICollectionView::applyUpdates(PendingUpdates updates)
+void UICollectionView::applyUpdates(Updates updates)
 {
     auto ds = dataSource_.lock();
     if (!loaded_ || !ds) {
         reloadData();
         return;
     }
-    std::set<IndexPath> deleted(updates.deleted.begin(), updates.deleted.end());
-    std::set<IndexPath> inserted(updates.inserted.begin(), updates.inserted.end());
-    const std::size_t sections = ds->numberOfSectionsInCollectionView(*this);
-    bool consistent = sections == itemCounts_.size();
-    for (std::size_t s = 0; consistent && s < sections; ++s) {
-        std::size_t removedHere = 0, addedHere = 0;
-        for (auto& ip : deleted)
-            if (ip.section == s) {
-                consistent = consistent && ip.row < itemCounts_[s];
-                ++removedHere;
-            }
-        for (auto& ip : inserted)
-            if (ip.section == s)
-                ++addedHere;
-        const std::size_t now = ds->collectionViewNumberOfItemsInSection(*this, s);
-        consistent = consistent && now + removedHere == itemCounts_[s] + addedHere;
-    }
-    if (!consistent) {
+    if (!VisibleCells<UICollectionViewCell>::fits(updates, itemCounts_, ds->numberOfSectionsInCollectionView(*this),
+            [&](std::size_t s) { return ds->collectionViewNumberOfItemsInSection(*this, s); })) {
         std::cerr << "invalid collection view update: the item counts after the update do not match the data "
                      "source; reloading all items\n";
         reloadData();
         return;
     }
-    auto mapItem = [&](const IndexPath& ip) {
-        std::size_t row = ip.row;
-        for (auto& d : deleted)
-            if (d.section == ip.section && d.row < ip.row)
-                --row;
-        for (auto& i : inserted)
-            if (i.section == ip.section && i.row <= row)
-                ++row;
-        return IndexPath { ip.section, row };
-    };
-    std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> remapped;
-    std::vector<std::pair<IndexPath, std::shared_ptr<UICollectionViewCell>>> gone;
-    for (auto& [ip, cell] : visible_) {
-        if (deleted.count(ip))
-            gone.emplace_back(ip, cell);
-        else
-            remapped[mapItem(ip)] = cell;
-    }
-    std::set<IndexPath> selected;
-    for (auto& ip : selected_)
-        if (!deleted.count(ip))
-            selected.insert(mapItem(ip));
-    selected_ = std::move(selected);
-    for (auto& [ip, cell] : gone)
-        recycleCell(ip, cell);
-    visible_ = std::move(remapped);
+    visible_.move(updates, [this](const auto& entry) { recycleCell(entry.first, entry.second); });
     computeLayout();
     CGPoint max = maximumContentOffset(), offset = contentOffset();
     setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });

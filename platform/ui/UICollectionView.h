@@ -8,6 +8,7 @@
 #include "platform/ui/UICollectionViewDelegateFlowLayout.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/VisibleCells.h"
 
 #include <functional>
 #include <map>
@@ -76,7 +77,7 @@ public:
 
     // What a person does.
     bool userSelectItem(const IndexPath& indexPath);
-    std::set<IndexPath> indexPathsForSelectedItems() const { return selected_; }
+    std::set<IndexPath> indexPathsForSelectedItems() const { return visible_.selected(); }
 
     std::size_t cellsCreated() const { return cellPool_.created(); }
 
@@ -90,10 +91,7 @@ private:
         double start, end; // along the scrolling direction
         std::size_t first, last; // flat item range [first, last)
     };
-    struct PendingUpdates {
-        std::vector<IndexPath> inserted;
-        std::vector<IndexPath> deleted;
-    };
+    using Updates = VisibleCells<UICollectionViewCell>::Updates;
     std::size_t flatIndex(const IndexPath& indexPath) const
     {
         return sectionStarts_[indexPath.section] + indexPath.row;
@@ -104,7 +102,7 @@ private:
     void updateVisibleViews();
     void recycleCell(const IndexPath& indexPath, const std::shared_ptr<UICollectionViewCell>& cell);
     void recycleFooter(std::size_t section);
-    void applyUpdates(PendingUpdates updates);
+    void applyUpdates(Updates updates);
 
     std::shared_ptr<UICollectionViewFlowLayout> layout_ = std::make_shared<UICollectionViewFlowLayout>();
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -116,10 +114,8 @@ private:
     std::vector<CGRect> frames_;
     std::vector<Line> lines_;
     std::vector<CGRect> footers_;
-    std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> visible_;
+    VisibleCells<UICollectionViewCell> visible_;
     std::map<std::size_t, std::shared_ptr<UICollectionReusableView>> visibleFooters_;
-    std::set<IndexPath> selected_;
-    std::optional<PendingUpdates> batch_;
     bool loaded_ = false;
     CGSize laidOutSize_;
     bool inLayout_ = false;

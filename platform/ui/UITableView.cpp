@@ -1,6 +1,5 @@
 #include "platform/ui/UITableView.h"
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UINib.h"
 
 #include <algorithm>
@@ -50,16 +49,12 @@ void UITableView::registerNib(const std::shared_ptr<UINib>& nib, const std::stri
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(
     const std::string& identifier, const IndexPath& indexPath)
 {
-    const auto before = pool_.created();
-    auto cell = pool_.dequeue(identifier);
+    auto cell = pool_.dequeueReusable(identifier);
     if (!cell) {
         std::cerr << "unable to dequeue a cell with identifier " << identifier
                   << ": register a class, a nib or a prototype for it\n";
         return nullptr;
     }
-    if (pool_.created() == before)
-        cell->prepareForReuse();
-    cell->setReuseIdentifier(identifier);
     cell->setSelected(false, false);
     cell->setFrame(rectForRow(indexPath));
     return cell;
@@ -132,18 +127,15 @@ void UITableView::clampOffset()
 
 void UITableView::recycle(const IndexPath& ip, const std::shared_ptr<UITableViewCell>& cell)
 {
-    visible_.erase(ip);
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty())
-        pool_.enqueue(cell->reuseIdentifier(), cell);
+    visible_.forget(ip);
+    pool_.recycle(cell);
     if (auto d = delegate_.lock())
         d->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, cell, ip);
 }
 
 void UITableView::recycleAll()
 {
-    auto cells = visible_;
-    for (auto& [ip, cell] : cells)
+    for (auto& [ip, cell] : visible_.leaving())
         recycle(ip, cell);
 }
 
@@ -165,12 +157,10 @@ void UITableView::layoutVisibleCells()
         last = std::max(first, last);
     }
     // Rows that left go to the pool first, so the rows that come can reuse their cells.
-    std::vector<std::pair<IndexPath, std::shared_ptr<UITableViewCell>>> leaving;
-    for (auto& [ip, cell] : visible_) {
+    auto leaving = visible_.leaving([&](const IndexPath& ip) {
         std::size_t f = ip.section < sectionStarts_.size() ? flatIndex(ip) : total;
-        if (f < first || f >= last)
-            leaving.emplace_back(ip, cell);
-    }
+        return f >= first && f < last;
+    });
     for (auto& [ip, cell] : leaving)
         recycle(ip, cell);
 
@@ -178,8 +168,8 @@ void UITableView::layoutVisibleCells()
     for (std::size_t f = first; f < last; ++f) {
         IndexPath ip = indexPathAtFlat(f);
         CGRect frame { 0, offsets_[f], b.width(), offsets_[f + 1] - offsets_[f] };
-        if (auto it = visible_.find(ip); it != visible_.end()) {
-            it->second->setFrame(frame);
+        if (auto shown = visible_.cellAt(ip)) {
+            shown->setFrame(frame);
             continue;
         }
         if (!ds)
@@ -188,8 +178,8 @@ void UITableView::layoutVisibleCells()
         if (!cell)
             continue;
         cell->setFrame(frame);
-        cell->setSelected(selected_.count(ip) != 0, false);
-        visible_[ip] = cell;
+        cell->setSelected(visible_.isSelected(ip), false);
+        visible_.show(ip, cell);
         if (auto d = delegate_.lock())
             d->tableViewWillDisplayCellForRowAtIndexPath(*this, cell, ip);
         addSubview(cell);
@@ -205,34 +195,15 @@ void UITableView::layoutSubviews()
     layoutVisibleCells();
 }
 
-std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() const
-{
-    std::vector<std::shared_ptr<UITableViewCell>> cells;
-    for (auto& [ip, cell] : visible_)
-        cells.push_back(cell);
-    return cells;
-}
+std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() const { return visible_.cells(); }
 
-std::vector<IndexPath> UITableView::indexPathsForVisibleRows() const
-{
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : visible_)
-        paths.push_back(ip);
-    return paths;
-}
+std::vector<IndexPath> UITableView::indexPathsForVisibleRows() const { return visible_.indexPaths(); }
 
-std::shared_ptr<UITableViewCell> UITableView::cellForRow(const IndexPath& ip) const
-{
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
-}
+std::shared_ptr<UITableViewCell> UITableView::cellForRow(const IndexPath& ip) const { return visible_.cellAt(ip); }
 
 std::optional<IndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) const
 {
-    for (auto& [ip, c] : visible_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return visible_.indexPathOf(cell);
 }
 
 void UITableView::scrollToRow(const IndexPath& ip, ScrollPosition position, bool)
@@ -257,9 +228,9 @@ void UITableView::scrollToRow(const IndexPath& ip, ScrollPosition position, bool
 
 void UITableView::reloadData()
 {
-    batch_.reset();
+    visible_.cancelBatch();
     recycleAll();
-    selected_.clear();
+    visible_.setSelected({});
     closeSwipe();
     computeGeometry();
     clampOffset();
@@ -268,20 +239,14 @@ void UITableView::reloadData()
 
 void UITableView::insertRows(const std::vector<IndexPath>& indexPaths, RowAnimation)
 {
-    if (batch_) {
-        batch_->inserted.insert(batch_->inserted.end(), indexPaths.begin(), indexPaths.end());
-        return;
-    }
-    applyUpdates({ indexPaths, {} });
+    if (auto now = visible_.insert(indexPaths))
+        applyUpdates(std::move(*now));
 }
 
 void UITableView::deleteRows(const std::vector<IndexPath>& indexPaths, RowAnimation)
 {
-    if (batch_) {
-        batch_->deleted.insert(batch_->deleted.end(), indexPaths.begin(), indexPaths.end());
-        return;
-    }
-    applyUpdates({ {}, indexPaths });
+    if (auto now = visible_.remove(indexPaths))
+        applyUpdates(std::move(*now));
 }
 
 void UITableView::reloadRows(const std::vector<IndexPath>& indexPaths, RowAnimation)
@@ -295,81 +260,27 @@ void UITableView::reloadRows(const std::vector<IndexPath>& indexPaths, RowAnimat
 
 void UITableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    if (batch_) {
-        if (updates)
-            updates();
-    } else {
-        batch_ = PendingUpdates {};
-        if (updates)
-            updates();
-        auto pending = std::move(*batch_);
-        batch_.reset();
-        applyUpdates(std::move(pending));
-    }
-    if (completion) {
-        auto loop = RunLoop::main();
-        loop->postAt(loop->now() + updateAnimationDuration, [completion] { completion(true); });
-    }
+    visible_.performBatch(updates, std::move(completion), updateAnimationDuration,
+        [this](Updates pending) { applyUpdates(std::move(pending)); });
 }
 
-void UITableView::applyUpdates(PendingUpdates updates)
+void UITableView::applyUpdates(Updates updates)
 {
     auto ds = dataSource_.lock();
     if (!loaded_ || !ds) {
         reloadData();
         return;
     }
-    std::set<IndexPath> deleted(updates.deleted.begin(), updates.deleted.end());
-    std::set<IndexPath> inserted(updates.inserted.begin(), updates.inserted.end());
     // The data source must already hold the rows after the change, exactly.
-    const std::size_t sections = ds->numberOfSectionsInTableView(*this);
-    bool consistent = sections == rowCounts_.size();
-    for (std::size_t s = 0; consistent && s < sections; ++s) {
-        std::size_t removedHere = 0, addedHere = 0;
-        for (auto& ip : deleted)
-            if (ip.section == s) {
-                consistent = consistent && ip.row < rowCounts_[s];
-                ++removedHere;
-            }
-        for (auto& ip : inserted)
-            if (ip.section == s)
-                ++addedHere;
-        std::size_t now = ds->tableViewNumberOfRowsInSection(*this, s);
-        consistent = consistent && now + removedHere == rowCounts_[s] + addedHere;
-    }
-    if (!consistent) {
+    if (!VisibleCells<UITableViewCell>::fits(updates, rowCounts_, ds->numberOfSectionsInTableView(*this),
+            [&](std::size_t s) { return ds->tableViewNumberOfRowsInSection(*this, s); })) {
         std::cerr << "invalid table update: the row counts after the update do not match the data source; "
                      "reloading all rows\n";
         reloadData();
         return;
     }
-    auto mapRow = [&](const IndexPath& ip) {
-        std::size_t row = ip.row;
-        for (auto& d : deleted)
-            if (d.section == ip.section && d.row < ip.row)
-                --row;
-        for (auto& i : inserted)
-            if (i.section == ip.section && i.row <= row)
-                ++row;
-        return IndexPath { ip.section, row };
-    };
-    std::map<IndexPath, std::shared_ptr<UITableViewCell>> remapped;
-    std::vector<std::pair<IndexPath, std::shared_ptr<UITableViewCell>>> gone;
-    for (auto& [ip, cell] : visible_) {
-        if (deleted.count(ip))
-            gone.emplace_back(ip, cell);
-        else
-            remapped[mapRow(ip)] = cell;
-    }
-    std::set<IndexPath> selected;
-    for (auto& ip : selected_)
-        if (!deleted.count(ip))
-            selected.insert(mapRow(ip));
-    selected_ = std::move(selected);
-    for (auto& [ip, cell] : gone)
-        recycle(ip, cell);
-    visible_ = std::move(remapped);
-    if (swiped_ && deleted.count(*swiped_))
+    visible_.move(updates, [this](const auto& entry) { recycle(entry.first, entry.second); });
+    if (swiped_ && updates.deleted.count(*swiped_))
         closeSwipe();
     computeGeometry();
     clampOffset();
@@ -382,10 +293,10 @@ void UITableView::selectRow(const IndexPath& ip, bool, ScrollPosition position)
 {
     if (ip.section >= rowCounts_.size() || ip.row >= rowCounts_[ip.section])
         return;
-    for (auto& old : selected_)
+    for (auto& old : visible_.selected())
         if (auto cell = cellForRow(old))
             cell->setSelected(false, false);
-    selected_ = { ip };
+    visible_.setSelected({ ip });
     if (position != ScrollPosition::none)
         scrollToRow(ip, position, false);
     if (auto cell = cellForRow(ip))
@@ -394,16 +305,16 @@ void UITableView::selectRow(const IndexPath& ip, bool, ScrollPosition position)
 
 void UITableView::deselectRow(const IndexPath& ip, bool animated)
 {
-    selected_.erase(ip);
+    visible_.deselect(ip);
     if (auto cell = cellForRow(ip))
         cell->setSelected(false, animated);
 }
 
 std::optional<IndexPath> UITableView::indexPathForSelectedRow() const
 {
-    if (selected_.empty())
+    if (visible_.selected().empty())
         return std::nullopt;
-    return *selected_.begin();
+    return *visible_.selected().begin();
 }
 
 void UITableView::setEditing(bool editing, bool)

@@ -7,12 +7,11 @@
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITableViewDataSource.h"
 #include "platform/ui/UITableViewDelegate.h"
+#include "platform/ui/VisibleCells.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -101,17 +100,14 @@ protected:
     void scrollPositionChanged() override { layoutVisibleCells(); }
 
 private:
-    struct PendingUpdates {
-        std::vector<IndexPath> inserted;
-        std::vector<IndexPath> deleted;
-    };
+    using Updates = VisibleCells<UITableViewCell>::Updates;
     std::size_t flatIndex(const IndexPath& indexPath) const;
     IndexPath indexPathAtFlat(std::size_t flat) const;
     void computeGeometry();
     void layoutVisibleCells();
     void recycle(const IndexPath& indexPath, const std::shared_ptr<UITableViewCell>& cell);
     void recycleAll();
-    void applyUpdates(PendingUpdates updates);
+    void applyUpdates(Updates updates);
     void clampOffset();
     void closeSwipe();
 
@@ -122,12 +118,10 @@ private:
     std::vector<std::size_t> rowCounts_;
     std::vector<std::size_t> sectionStarts_; // flat index of each section's first row
     std::vector<double> offsets_; // running y of each flat row, one extra at the end
-    std::map<IndexPath, std::shared_ptr<UITableViewCell>> visible_;
-    std::set<IndexPath> selected_;
+    VisibleCells<UITableViewCell> visible_;
     bool editing_ = false;
     std::optional<IndexPath> swiped_;
     std::shared_ptr<UISwipeActionsConfiguration> swipeConfiguration_;
-    std::optional<PendingUpdates> batch_;
     bool loaded_ = false;
 };
 

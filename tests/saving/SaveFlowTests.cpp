@@ -1,5 +1,4 @@
 #include "devbackend/Fault.h"
-#include "platform/foundation/URLOpening.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/MediaFileCheck.h"
 #include "platform/services/PHPhotoLibrary.h"
@@ -14,6 +13,7 @@
 #include "saving/SaveFlow.h"
 #include "tests/saving/SavingFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/RecordingURLOpener.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
 #include "uikit/UIKitClasses.h"
@@ -24,23 +24,6 @@ namespace {
 using devbackend::Endpoint;
 using devbackend::Fault;
 using namespace std::chrono_literals;
-
-// Remembers what the app asked other programs to open.
-class RecordingOpener : public platform::URLOpening {
-public:
-    // Only the system settings and one mail app have a handler here.
-    bool canOpenURL(const std::string& url) override
-    {
-        return url.rfind("app-settings:", 0) == 0 || url.rfind("ms-outlook:", 0) == 0;
-    }
-    void open(const std::string& url, std::function<void(bool)> completion) override
-    {
-        opened.push_back(url);
-        if (completion)
-            completion(true);
-    }
-    std::vector<std::string> opened;
-};
 
 // What a person sees of the flow's popup on the screen.
 struct Shown {
@@ -65,7 +48,6 @@ protected:
         SavingFixture::SetUp();
         linkUIKitClasses();
         platform::SKStoreReviewController::resetForTesting();
-        platform::setURLOpeningService(opener);
         screen = std::make_shared<platform::UIViewController>();
         driver = std::make_unique<platform::UIDriver>(platform::UIDriver::showing(screen));
     }
@@ -74,7 +56,6 @@ protected:
     {
         driver.reset();
         screen.reset();
-        platform::setURLOpeningService(nullptr);
         platform::UIApplication::shared().reset();
         SavingFixture::TearDown();
     }
@@ -150,7 +131,8 @@ protected:
     static bool idleTimerOff() { return platform::UIApplication::shared().isIdleTimerDisabled(); }
 
     const std::string postUrl = "https://www.example.com/@someone/video/7000000000000000001";
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    // Only the system settings and one mail app have a handler here.
+    RecordingURLOpener opener { { "app-settings", "ms-outlook" } };
     std::shared_ptr<platform::UIViewController> screen;
     std::unique_ptr<platform::UIDriver> driver;
 };
@@ -276,8 +258,9 @@ TEST_F(SaveFlowTest, FourFailuresGiveDownloadErrorAndTheSecondRoundOffersTheMail
     tap("Send Mail");
     driver->settle();
     // No mail program is set up and one mail app is there: the feedback goes to it.
-    ASSERT_EQ(opener->opened.size(), 1u);
-    EXPECT_EQ(opener->opened[0].rfind("ms-outlook://compose?to=", 0), 0u) << opener->opened[0];
+    const auto opened = opener.opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("ms-outlook://compose?to=", 0), 0u) << opened[0];
     EXPECT_FALSE(shown());
     EXPECT_EQ(mediaRequests(env.primary), 8u) << "the run ends at the failing item";
     EXPECT_TRUE(libraryItems().empty());
@@ -315,7 +298,7 @@ TEST_F(SaveFlowTest, DeniedAccessShowsThePermissionPopupBeforeAnyDownload)
 
     tap("Go to Settings");
     driver->settle();
-    EXPECT_EQ(opener->opened, std::vector<std::string> { "app-settings:" });
+    EXPECT_EQ(opener.opened(), std::vector<std::string> { "app-settings:" });
     EXPECT_FALSE(shown());
 }
 

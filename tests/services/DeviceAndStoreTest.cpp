@@ -13,7 +13,6 @@
 
 using platform::Settings;
 using platform::UIDevice;
-using testmedia::ScratchFolder;
 
 namespace {
 TEST(UIDevice, keepsOneVendorIdentifierPerInstallation)

@@ -13,7 +13,6 @@
 
 using platform::FFmpegOutcome;
 using platform::FFmpegRunner;
-using testmedia::ScratchFolder;
 
 namespace {
 // Collects the callbacks of one run: how many came, on which thread, with what.

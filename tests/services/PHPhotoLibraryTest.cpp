@@ -21,7 +21,6 @@ using platform::PHPhotoLibrary;
 using platform::PHPhotosError;
 using platform::Settings;
 using platform::URL;
-using testmedia::ScratchFolder;
 
 namespace {
 struct Result {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Scratch folders and small media files made at test time with the ffmpeg program.
+// Small media files made at test time with the ffmpeg program.
 
 #include "platform/foundation/Subprocess.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,38 +11,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace testmedia {
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static std::atomic<int> counter { 0 };
-        path_ = std::filesystem::temp_directory_path()
-            / ("quorvi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void runFFmpeg(std::vector<std::string> arguments)
 {

@@ -109,6 +109,26 @@ TEST_F(Lists, DeletingARowWithAnimationUpdatesTheDataAndTheVisibleCells)
     EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 2, 3, 4 }));
 }
 
+TEST_F(Lists, AReloadInsideABatchEndsTheBatchAndLaterChangesApplyAtOnce)
+{
+    TableScreen screen(3);
+    auto driver = UIDriver::showing(screen.vc);
+    bool completed = false;
+    screen.table->performBatchUpdates(
+        [&] {
+            screen.rows->rows.push_back(3);
+            screen.table->reloadData();
+            EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 0, 1, 2, 3 }));
+            screen.rows->rows.push_back(4);
+            screen.table->insertRows({ { 0, 4 } }, UITableView::RowAnimation::automatic);
+            EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 0, 1, 2, 3, 4 }));
+        },
+        [&](bool) { completed = true; });
+    EXPECT_EQ(visibleTags(*screen.table), (std::vector<int> { 0, 1, 2, 3, 4 }));
+    driver.advance(UITableView::updateAnimationDuration);
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(Lists, SwipeActionsReportCompletionAndCloseTheSwipeAndSelectionCallsTheDelegate)
 {
     TableScreen screen(3);
