@@ -1,7 +1,7 @@
 #include "backend/NetworkUtil.h"
 
-#include "data/ScrambleTables.h"
 #include "data/HomeInputModel.h"
+#include "data/ScrambleTables.h"
 #include "platform/foundation/HTTPClient.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
@@ -33,7 +33,7 @@ std::optional<ScrambleTables> scrambleTables()
 
 std::mt19937_64& randomSource()
 {
-    thread_local std::mt19937_64 engine{std::random_device{}()};
+    thread_local std::mt19937_64 engine { std::random_device {}() };
     return engine;
 }
 
@@ -81,9 +81,9 @@ std::string NetworkUtil::makeRequestToken()
     auto tables = scrambleTables();
     if (!tables)
         return "";
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
+    auto millis
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
     const std::string time = std::to_string(millis);
 
     std::uniform_int_distribution<int> draw(tables->tokenNumberMin, tables->tokenNumberMax);
@@ -113,8 +113,8 @@ std::string NetworkUtil::makeStatusAuthKey()
     auto tables = scrambleTables();
     if (!tables)
         return "";
-    std::string key = encodeDigits(appVersion() + "-" + platform::Locale::current().regionCode() + "-"
-                                   + storefrontCountryCode());
+    std::string key
+        = encodeDigits(appVersion() + "-" + platform::Locale::current().regionCode() + "-" + storefrontCountryCode());
     std::string out;
     for (char c : key) {
         if (c == '-')
@@ -150,19 +150,19 @@ void NetworkUtil::requestPostDetail(const std::string& postLink, PostDetailCompl
 
 void NetworkUtil::requestHomeResponse(const std::string& inputText, HomeCompletion completion)
 {
-    HomeInputModel model{inputText, makeRequestToken()};
+    HomeInputModel model { inputText, makeRequestToken() };
     platform::HTTPRequest request;
     request.method = platform::HTTPRequest::Method::post;
     request.url = baseURL() + "/api/bookmark/getHomeResponse";
     request.body = HTTPClient::formBody(model.formFields());
-    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.headers = { { "Content-Type", "application/x-www-form-urlencoded" } };
     HTTPClient::shared().send(std::move(request), [completion = std::move(completion)](platform::HTTPResult result) {
         handleHomeResponse(std::move(result), completion);
     });
 }
 
 void NetworkUtil::requestFeed(const std::string& path, const std::string& key, const std::string& value,
-                              std::int64_t cursor, FeedCompletion completion)
+    std::int64_t cursor, FeedCompletion completion)
 {
     std::string url = baseURL() + path + "?token=" + encode(makeRequestToken()) + "&" + key + "=" + encode(value)
         + "&cursor=" + std::to_string(cursor);
@@ -181,8 +181,7 @@ void NetworkUtil::requestMusicFeed(const std::string& soundId, std::int64_t curs
     requestFeed("/api/bookmark/getTTMusicFeed", "id", soundId, cursor, std::move(completion));
 }
 
-void NetworkUtil::requestCollectionFeed(const std::string& collectionId, std::int64_t cursor,
-                                        FeedCompletion completion)
+void NetworkUtil::requestCollectionFeed(const std::string& collectionId, std::int64_t cursor, FeedCompletion completion)
 {
     requestFeed("/api/bookmark/getTTCollectionFeed", "id", collectionId, cursor, std::move(completion));
 }
@@ -231,7 +230,7 @@ void NetworkUtil::handleFeedResponse(platform::HTTPResult result, const FeedComp
         return completion(0, std::nullopt);
     std::cout << "success" << std::endl;
     if (*record->status > 0)
-        return completion(record->maxCursor.value_or(0), record->videos.value_or(std::vector<Video>{}));
+        return completion(record->maxCursor.value_or(0), record->videos.value_or(std::vector<Video> {}));
     completion(0, std::nullopt);
 }
 

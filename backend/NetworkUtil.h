@@ -51,6 +51,6 @@ public:
 
 private:
     static void requestFeed(const std::string& path, const std::string& key, const std::string& value,
-                            std::int64_t cursor, FeedCompletion completion);
+        std::int64_t cursor, FeedCompletion completion);
     static void get(const std::string& url, std::function<void(platform::HTTPResult)> handler);
 };

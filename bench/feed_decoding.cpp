@@ -18,8 +18,8 @@ std::string makeFeedPage(int count)
         std::string id = std::to_string(7300000000000000000LL + i);
         if (i)
             json += ",";
-        json += R"({"id":")" + id + R"(","url":"https://www.tiktok.com/@creator_)" + std::to_string(i % 50)
-            + "/video/" + id + R"(","imgUrl":"https://cdn.example.test/cover/)" + id
+        json += R"({"id":")" + id + R"(","url":"https://www.tiktok.com/@creator_)" + std::to_string(i % 50) + "/video/"
+            + id + R"(","imgUrl":"https://cdn.example.test/cover/)" + id
             + R"(.jpeg?x-expires=1700000000&x-signature=abcdefghijklmnop","noWMUrl":"https://cdn.example.test/play/)"
             + id + R"(.mp4?quality=normal","hdUrl":"https://cdn.example.test/play/)" + id
             + R"(.mp4?quality=hd","images":[],"username":"creator_)" + std::to_string(i % 50)
@@ -87,6 +87,6 @@ int main(int argc, char** argv)
     });
     std::printf("feed page of 1000 videos (%zu bytes): simdjson DOM parse %.1f us, FeedBase decode %.1f us, "
                 "ratio %.2fx\n",
-                page().size(), parse, decode, decode / parse);
+        page().size(), parse, decode, decode / parse);
     benchmark::Shutdown();
 }

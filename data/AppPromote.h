@@ -14,6 +14,9 @@ struct AppPromote {
     std::optional<std::string> description;
     std::optional<std::string> appBundle;
 
-    static std::optional<AppPromote> decode(simdjson::dom::element value) { return JSONFieldReader::decode<AppPromote>(value); }
+    static std::optional<AppPromote> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<AppPromote>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, AppPromote& record);
 };

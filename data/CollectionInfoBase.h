@@ -13,6 +13,9 @@ struct CollectionInfoBase {
     std::optional<CollectionInfoDetail> collectionInfo;
     std::optional<std::int64_t> status;
 
-    static std::optional<CollectionInfoBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<CollectionInfoBase>(value); }
+    static std::optional<CollectionInfoBase> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<CollectionInfoBase>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, CollectionInfoBase& record);
 };

@@ -15,6 +15,9 @@ struct CollectionInfoDetail {
     std::optional<bool> isEmptyFeed;
     std::optional<std::string> sourceURL;
 
-    static std::optional<CollectionInfoDetail> decode(simdjson::dom::element value) { return JSONFieldReader::decode<CollectionInfoDetail>(value); }
+    static std::optional<CollectionInfoDetail> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<CollectionInfoDetail>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, CollectionInfoDetail& record);
 };

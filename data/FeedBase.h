@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Video.h"
 #include "data/JSONFieldReader.h"
+#include "data/Video.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,9 @@ struct FeedBase {
     std::optional<std::int64_t> status;
     std::optional<std::int64_t> maxCursor;
 
-    static std::optional<FeedBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<FeedBase>(value); }
+    static std::optional<FeedBase> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<FeedBase>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, FeedBase& record);
 };

@@ -12,6 +12,6 @@ struct HomeInputModel {
 
     std::vector<std::pair<std::string, std::string>> formFields() const
     {
-        return {{"inputText", inputText}, {"token", token}};
+        return { { "inputText", inputText }, { "token", token } };
     }
 };

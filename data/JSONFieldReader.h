@@ -86,11 +86,8 @@ public:
     }
 
     template <class Record>
-        requires requires(simdjson::dom::element e, Record& r) { Record::decodeInto(e, r); }
-    static bool readValue(simdjson::dom::element value, Record& out)
-    {
-        return Record::decodeInto(value, out);
-    }
+    requires requires(simdjson::dom::element e, Record& r) { Record::decodeInto(e, r); }
+    static bool readValue(simdjson::dom::element value, Record& out) { return Record::decodeInto(value, out); }
 
     // Reads one JSON value into a record, or nothing when any value in it has a wrong type.
     template <class Record> static std::optional<Record> decode(simdjson::dom::element value)

@@ -19,6 +19,9 @@ struct MoveApp {
     std::optional<std::string> dontShowID;
     std::optional<bool> showToAllUsers;
 
-    static std::optional<MoveApp> decode(simdjson::dom::element value) { return JSONFieldReader::decode<MoveApp>(value); }
+    static std::optional<MoveApp> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<MoveApp>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, MoveApp& record);
 };

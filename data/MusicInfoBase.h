@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/MusicInfoDetail.h"
 #include "data/JSONFieldReader.h"
+#include "data/MusicInfoDetail.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,9 @@ struct MusicInfoBase {
     std::optional<MusicInfoDetail> musicInfo;
     std::optional<std::int64_t> status;
 
-    static std::optional<MusicInfoBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<MusicInfoBase>(value); }
+    static std::optional<MusicInfoBase> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<MusicInfoBase>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, MusicInfoBase& record);
 };

@@ -16,6 +16,9 @@ struct MusicInfoDetail {
     std::optional<bool> isEmptyFeed;
     std::optional<std::string> sourceURL;
 
-    static std::optional<MusicInfoDetail> decode(simdjson::dom::element value) { return JSONFieldReader::decode<MusicInfoDetail>(value); }
+    static std::optional<MusicInfoDetail> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<MusicInfoDetail>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, MusicInfoDetail& record);
 };

@@ -17,6 +17,9 @@ struct PostDetail {
     std::optional<std::string> hdUrl;
     std::optional<std::vector<std::string>> images;
 
-    static std::optional<PostDetail> decode(simdjson::dom::element value) { return JSONFieldReader::decode<PostDetail>(value); }
+    static std::optional<PostDetail> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<PostDetail>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, PostDetail& record);
 };

@@ -94,4 +94,3 @@ int ScrambleTables::digitOf(char letter) const
     auto at = digitLetters.find(letter);
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
-

@@ -31,4 +31,3 @@ struct ScrambleTables {
     // The digit a letter stands for, or -1.
     int digitOf(char letter) const;
 };
-

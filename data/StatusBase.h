@@ -1,15 +1,16 @@
 #pragma once
 
 #include "data/AppPromote.h"
-#include "data/MoveApp.h"
 #include "data/JSONFieldReader.h"
+#include "data/MoveApp.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The status record of the launch: mode switch, maintenance text, latest version, HD switch, promotions. Every field is optional; absent differs from empty.
+// The status record of the launch: mode switch, maintenance text, latest version, HD switch, promotions. Every field is
+// optional; absent differs from empty.
 struct StatusBase {
     std::optional<bool> isR;
     std::optional<std::string> baseMaintenanceText;
@@ -18,7 +19,10 @@ struct StatusBase {
     std::optional<MoveApp> moveApp;
     std::optional<std::vector<AppPromote>> appPromote;
 
-    static std::optional<StatusBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<StatusBase>(value); }
+    static std::optional<StatusBase> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<StatusBase>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, StatusBase& record);
 
     // Full mode only when the switch is present and false; true, null and absent mean bookmark-only mode.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/UserInfoDetail.h"
 #include "data/JSONFieldReader.h"
+#include "data/UserInfoDetail.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,9 @@ struct UserInfoBase {
     std::optional<UserInfoDetail> userInfo;
     std::optional<std::int64_t> status;
 
-    static std::optional<UserInfoBase> decode(simdjson::dom::element value) { return JSONFieldReader::decode<UserInfoBase>(value); }
+    static std::optional<UserInfoBase> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<UserInfoBase>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, UserInfoBase& record);
 };

@@ -16,6 +16,9 @@ struct UserInfoDetail {
     std::optional<bool> isEmptyFeed;
     std::optional<std::string> sourceURL;
 
-    static std::optional<UserInfoDetail> decode(simdjson::dom::element value) { return JSONFieldReader::decode<UserInfoDetail>(value); }
+    static std::optional<UserInfoDetail> decode(simdjson::dom::element value)
+    {
+        return JSONFieldReader::decode<UserInfoDetail>(value);
+    }
     static bool decodeInto(simdjson::dom::element value, UserInfoDetail& record);
 };

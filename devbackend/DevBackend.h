@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/ScrambleTables.h"
 #include "devbackend/Catalogue.h"
 #include "devbackend/CertificateFiles.h"
-#include "data/ScrambleTables.h"
 #include "devbackend/Endpoint.h"
 #include "devbackend/Faults.h"
 #include "devbackend/MediaStore.h"

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    auto record = JSONFieldReader::decodeBody<PostDetailBase>(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto record
+        = JSONFieldReader::decodeBody<PostDetailBase>(std::string_view(reinterpret_cast<const char*>(data), size));
     (void)record;
     return 0;
 }

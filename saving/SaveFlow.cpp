@@ -10,9 +10,9 @@
 #include "platform/ui/UIApplicationOpenSettingsURLString.h"
 #include "platform/ui/UIViewController.h"
 #include "saving/DownloadHelper.h"
+#include "uikit/FeedbackMail.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
-#include "uikit/FeedbackMail.h"
 #include "uikit/PopupPresentation.h"
 
 #include <iostream>
@@ -71,7 +71,6 @@ bool holdsItem(const SaveRun& run)
     return run.index >= 0 && static_cast<std::size_t>(run.index) < run.contents.size();
 }
 } // namespace
-
 
 std::string savePositionPrefix(const SaveRun& run)
 {
@@ -206,10 +205,8 @@ void showDownloadError(UIViewController& screen, const SaveRun& run)
         saveContents(screen, SaveRun { run.contents, run.index, run.postUrl, false, true, false });
     })));
     if (run.offerMail) {
-        buttons.push_back(button(
-            "Send Mail", KDPopupWeight::thin, onScreen(screen, [postUrl = run.postUrl](UIViewController& screen) {
-                sendFeedback(screen, 0, postUrl);
-            })));
+        buttons.push_back(button("Send Mail", KDPopupWeight::thin,
+            onScreen(screen, [postUrl = run.postUrl](UIViewController& screen) { sendFeedback(screen, 0, postUrl); })));
     }
     buttons.push_back(button("OK", KDPopupWeight::thin));
     showFlowPopup(screen, "Download Error", "An error occurred during download.", std::move(buttons));

@@ -38,4 +38,3 @@ void openAppSettings();
 
 // "2/5 - " for the second of five items, nothing for a run of one.
 std::string savePositionPrefix(const SaveRun& run);
-

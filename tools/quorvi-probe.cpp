@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         }
     }
     if (inputs.empty())
-        inputs = {"alice", "no such thing at all"};
+        inputs = { "alice", "no such thing at all" };
 
     auto loop = platform::RunLoop::main();
     std::size_t pending = 1 + inputs.size();
@@ -54,8 +54,7 @@ int main(int argc, char** argv)
     };
     std::cout << "backend: " << NetworkUtil::baseURL() << std::endl;
     NetworkUtil::fetchStatus("0", [&](long code) {
-        std::cout << "status: HTTP " << code << ", mode "
-                  << (appStatus.isFullMode() ? "full" : "bookmark-only")
+        std::cout << "status: HTTP " << code << ", mode " << (appStatus.isFullMode() ? "full" : "bookmark-only")
                   << ", lastVersion " << appStatus.lastVersion.value_or("(absent)") << std::endl;
         for (const auto& input : inputs) {
             NetworkUtil::requestHomeResponse(input, [&, input](std::optional<HomeInputBase> answer) {

@@ -15,12 +15,12 @@ std::error_code writeFileAtomically(const std::filesystem::path& path, std::stri
         std::filesystem::create_directories(path.parent_path(), error);
     if (error)
         return error;
-    static std::atomic<unsigned> counter{0};
+    static std::atomic<unsigned> counter { 0 };
     auto temp = path;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return {errno, std::generic_category()};
+        return { errno, std::generic_category() };
     const char* cursor = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {

@@ -7,8 +7,8 @@ namespace platform {
 // A point on the main run loop's clock.
 struct DispatchTime {
     TimeInterval seconds = 0;
-    static DispatchTime now() { return {RunLoop::main()->now()}; }
-    DispatchTime operator+(TimeInterval delta) const { return {seconds + delta}; }
+    static DispatchTime now() { return { RunLoop::main()->now() }; }
+    DispatchTime operator+(TimeInterval delta) const { return { seconds + delta }; }
 };
 
 // The main queue: work handed here runs on the main run loop, in order. Background threads use it to
@@ -16,7 +16,10 @@ struct DispatchTime {
 class DispatchQueue {
 public:
     static DispatchQueue main() { return DispatchQueue(RunLoop::main()); }
-    explicit DispatchQueue(std::shared_ptr<RunLoop> loop) : loop_(std::move(loop)) {}
+    explicit DispatchQueue(std::shared_ptr<RunLoop> loop)
+        : loop_(std::move(loop))
+    {
+    }
 
     void async(RunLoop::Task task) const { loop_->post(std::move(task)); }
     RunLoop::TimerId asyncAfter(DispatchTime deadline, RunLoop::Task task) const

@@ -9,12 +9,18 @@ namespace platform {
 template <class E> struct Unexpected {
     E error;
 };
-template <class E> Unexpected<std::decay_t<E>> unexpected(E&& error) { return {std::forward<E>(error)}; }
+template <class E> Unexpected<std::decay_t<E>> unexpected(E&& error) { return { std::forward<E>(error) }; }
 
 template <class T, class E> class Expected {
 public:
-    Expected(T value) : storage_(std::in_place_index<0>, std::move(value)) {}
-    Expected(Unexpected<E> failure) : storage_(std::in_place_index<1>, std::move(failure.error)) {}
+    Expected(T value)
+        : storage_(std::in_place_index<0>, std::move(value))
+    {
+    }
+    Expected(Unexpected<E> failure)
+        : storage_(std::in_place_index<1>, std::move(failure.error))
+    {
+    }
 
     bool hasValue() const { return storage_.index() == 0; }
     explicit operator bool() const { return hasValue(); }

@@ -12,18 +12,21 @@
 
 namespace platform {
 
-HTTPBody::HTTPBody(std::string bytes) : bytes_(std::move(bytes)) {}
+HTTPBody::HTTPBody(std::string bytes)
+    : bytes_(std::move(bytes))
+{
+}
 
 Expected<HTTPBody, HTTPError> HTTPBody::mapFile(const std::filesystem::path& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return unexpected(HTTPError{HTTPError::Kind::transport, 0, errno, std::strerror(errno)});
-    struct stat info {};
+        return unexpected(HTTPError { HTTPError::Kind::transport, 0, errno, std::strerror(errno) });
+    struct stat info { };
     if (::fstat(fd, &info) != 0) {
         int error = errno;
         ::close(fd);
-        return unexpected(HTTPError{HTTPError::Kind::transport, 0, error, std::strerror(error)});
+        return unexpected(HTTPError { HTTPError::Kind::transport, 0, error, std::strerror(error) });
     }
     HTTPBody body;
     if (info.st_size > 0) {
@@ -31,7 +34,7 @@ Expected<HTTPBody, HTTPError> HTTPBody::mapFile(const std::filesystem::path& pat
         if (mapped == MAP_FAILED) {
             int error = errno;
             ::close(fd);
-            return unexpected(HTTPError{HTTPError::Kind::transport, 0, error, std::strerror(error)});
+            return unexpected(HTTPError { HTTPError::Kind::transport, 0, error, std::strerror(error) });
         }
         body.mapped_ = mapped;
         body.mappedSize_ = static_cast<std::size_t>(info.st_size);
@@ -80,8 +83,10 @@ std::error_code HTTPBody::writeToFile(const std::filesystem::path& path) const
 }
 
 HTTPBody::HTTPBody(HTTPBody&& other) noexcept
-    : bytes_(std::move(other.bytes_)), mapped_(other.mapped_), mappedSize_(other.mappedSize_),
-      spoolFile_(std::move(other.spoolFile_))
+    : bytes_(std::move(other.bytes_))
+    , mapped_(other.mapped_)
+    , mappedSize_(other.mappedSize_)
+    , spoolFile_(std::move(other.spoolFile_))
 {
     other.mapped_ = nullptr;
     other.mappedSize_ = 0;

@@ -92,7 +92,10 @@ HTTPClient& HTTPClient::shared()
     return client;
 }
 
-HTTPClient::HTTPClient(std::size_t threads) : threadCount_(threads == 0 ? 1 : threads) {}
+HTTPClient::HTTPClient(std::size_t threads)
+    : threadCount_(threads == 0 ? 1 : threads)
+{
+}
 
 HTTPClient::~HTTPClient()
 {
@@ -218,7 +221,8 @@ int onProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl
     if (!transfer.progress || total <= 0)
         return 0;
     double fraction = static_cast<double>(now) / static_cast<double>(total);
-    if (transfer.lastProgress < 0 || fraction - transfer.lastProgress >= progressStep || (fraction >= 1 && transfer.lastProgress < 1)) {
+    if (transfer.lastProgress < 0 || fraction - transfer.lastProgress >= progressStep
+        || (fraction >= 1 && transfer.lastProgress < 1)) {
         transfer.lastProgress = fraction;
         transfer.loop->post([progress = transfer.progress, fraction] { progress(fraction); });
     }
@@ -288,13 +292,13 @@ void HTTPClient::perform(Transfer& transfer)
     };
 
     if (transfer.spoolErrno != 0)
-        return fail({HTTPError::Kind::transport, status, transfer.spoolErrno, std::strerror(transfer.spoolErrno)});
+        return fail({ HTTPError::Kind::transport, status, transfer.spoolErrno, std::strerror(transfer.spoolErrno) });
     if (transfer.rejectedStatus || (code == CURLE_OK && !transfer.isDownload && !isAccepted(status)))
-        return fail({HTTPError::Kind::unacceptableStatus, status, 0, "HTTP status " + std::to_string(status)});
+        return fail({ HTTPError::Kind::unacceptableStatus, status, 0, "HTTP status " + std::to_string(status) });
     if (code == CURLE_ABORTED_BY_CALLBACK && transfer.task->isCancelled())
-        return fail({HTTPError::Kind::cancelled, status, -999, "cancelled"});
+        return fail({ HTTPError::Kind::cancelled, status, -999, "cancelled" });
     if (code != CURLE_OK)
-        return fail({HTTPError::Kind::transport, status, transportCode(code), curl_easy_strerror(code)});
+        return fail({ HTTPError::Kind::transport, status, transportCode(code), curl_easy_strerror(code) });
 
     HTTPResponse response;
     response.statusCode = status;
@@ -316,8 +320,8 @@ std::shared_ptr<HTTPTask> HTTPClient::send(HTTPRequest request, Completion compl
     return download(std::move(request), {}, nullptr, std::move(completion));
 }
 
-std::shared_ptr<HTTPTask> HTTPClient::download(HTTPRequest request, const std::filesystem::path& spoolDirectory,
-                                               Progress progress, Completion completion)
+std::shared_ptr<HTTPTask> HTTPClient::download(
+    HTTPRequest request, const std::filesystem::path& spoolDirectory, Progress progress, Completion completion)
 {
     auto transfer = std::make_shared<Transfer>();
     transfer->task = std::make_shared<HTTPTask>();
@@ -330,7 +334,7 @@ std::shared_ptr<HTTPTask> HTTPClient::download(HTTPRequest request, const std::f
 
     auto scheme = URL::fromString(transfer->request.url);
     if (!scheme || (scheme->scheme() != "http" && scheme->scheme() != "https")) {
-        HTTPError error{HTTPError::Kind::invalidRequest, 0, -1002, "unsupported URL"};
+        HTTPError error { HTTPError::Kind::invalidRequest, 0, -1002, "unsupported URL" };
         transfer->loop->post([task, completion = std::move(transfer->completion), error]() mutable {
             task->setError(error);
             completion(unexpected(std::move(error)));
@@ -339,18 +343,18 @@ std::shared_ptr<HTTPTask> HTTPClient::download(HTTPRequest request, const std::f
     }
     enqueue([transfer, spoolDirectory] {
         if (transfer->isDownload) {
-            static std::atomic<unsigned> counter{0};
+            static std::atomic<unsigned> counter { 0 };
             std::error_code ignored;
             std::filesystem::create_directories(spoolDirectory, ignored);
-            transfer->spoolPath = spoolDirectory / ("transfer-" + std::to_string(::getpid()) + "-"
-                                                    + std::to_string(counter++) + ".part");
+            transfer->spoolPath = spoolDirectory
+                / ("transfer-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part");
             transfer->spool = openSpoolFile(transfer->spoolPath);
             if (!transfer->spool) {
                 int error = errno;
                 transfer->spoolPath.clear();
                 auto task = transfer->task;
                 transfer->loop->post([task, completion = std::move(transfer->completion), error]() mutable {
-                    HTTPError failure{HTTPError::Kind::transport, 0, error, std::strerror(error)};
+                    HTTPError failure { HTTPError::Kind::transport, 0, error, std::strerror(error) };
                     task->setError(failure);
                     completion(unexpected(std::move(failure)));
                 });

@@ -34,8 +34,8 @@ public:
 
     // A file transfer: the body is spooled into `spoolDirectory` as it arrives and handed over mapped.
     // Any HTTP status counts; `progress` reports the fraction completed.
-    std::shared_ptr<HTTPTask> download(HTTPRequest request, const std::filesystem::path& spoolDirectory,
-                                       Progress progress, Completion completion);
+    std::shared_ptr<HTTPTask> download(
+        HTTPRequest request, const std::filesystem::path& spoolDirectory, Progress progress, Completion completion);
 
     // Replaces how spool files are opened; an empty opener puts the default back. Tests stand a full disk in
     // here: a handle on /dev/full fails every write with "no space left", as a full disk does.

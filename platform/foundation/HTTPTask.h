@@ -18,7 +18,7 @@ public:
     void setError(HTTPError error) { error_ = std::move(error); }
 
 private:
-    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> cancelled_ { false };
     std::optional<HTTPError> error_;
 };
 

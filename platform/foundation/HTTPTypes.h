@@ -24,14 +24,14 @@ struct HTTPRequest {
 
 struct HTTPError {
     enum class Kind {
-        invalidRequest,     // the request could not be made (an address that forms no URL)
-        transport,          // the transfer itself failed (no connection, reset, timeout, disk full while spooling)
+        invalidRequest, // the request could not be made (an address that forms no URL)
+        transport, // the transfer itself failed (no connection, reset, timeout, disk full while spooling)
         unacceptableStatus, // an HTTP status outside 200 to 299; the body was not read
         cancelled,
     };
     Kind kind = Kind::transport;
     long statusCode = 0; // the HTTP status when an answer arrived, else 0
-    int code = 0;        // the transport's own error number (28 for no space left while spooling)
+    int code = 0; // the transport's own error number (28 for no space left while spooling)
     std::string description;
 };
 
@@ -50,7 +50,7 @@ public:
 
     const char* data() const { return mapped_ ? static_cast<const char*>(mapped_) : bytes_.data(); }
     std::size_t size() const { return mapped_ ? mappedSize_ : bytes_.size(); }
-    std::string_view view() const { return {data(), size()}; }
+    std::string_view view() const { return { data(), size() }; }
 
     // Writes the body to `path` so that a reader sees the old file or the whole new one, never a part. A
     // spooled body on the same file system as `path` is linked in under a temporary name and renamed, without

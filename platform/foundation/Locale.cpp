@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 std::string environmentLocale()
 {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
         if (const char* value = std::getenv(name); value && *value)
             return value;
     }
@@ -19,7 +19,7 @@ std::string environmentLocale()
 // "de_DE.UTF-8@euro" -> "de_DE"; "C" and "POSIX" name no language.
 std::string stripCodeset(std::string raw)
 {
-    for (char stop : {'.', '@'}) {
+    for (char stop : { '.', '@' }) {
         if (auto at = raw.find(stop); at != std::string::npos)
             raw.erase(at);
     }
@@ -33,14 +33,14 @@ std::string stripCodeset(std::string raw)
 }
 } // namespace
 
-Locale::Locale(std::string identifier) : identifier_(stripCodeset(std::move(identifier))) {}
+Locale::Locale(std::string identifier)
+    : identifier_(stripCodeset(std::move(identifier)))
+{
+}
 
 Locale Locale::current() { return Locale(environmentLocale()); }
 
-std::string Locale::languageCode() const
-{
-    return identifier_.substr(0, identifier_.find('_'));
-}
+std::string Locale::languageCode() const { return identifier_.substr(0, identifier_.find('_')); }
 
 std::string Locale::regionCode() const
 {

@@ -13,7 +13,11 @@ std::shared_ptr<RunLoop>& mainSlot()
 }
 } // namespace
 
-RunLoop::RunLoop(ClockMode mode) : mode_(mode), start_(std::chrono::steady_clock::now()) {}
+RunLoop::RunLoop(ClockMode mode)
+    : mode_(mode)
+    , start_(std::chrono::steady_clock::now())
+{
+}
 
 std::shared_ptr<RunLoop> RunLoop::create(ClockMode mode) { return std::make_shared<RunLoop>(mode); }
 
@@ -56,7 +60,7 @@ RunLoop::TimerId RunLoop::postAt(TimeInterval deadline, Task task)
     {
         std::lock_guard lock(mutex_);
         id = nextSequence_++;
-        timers_.push(Timer{deadline, id, id, std::move(task)});
+        timers_.push(Timer { deadline, id, id, std::move(task) });
     }
     wake_.notify_all();
     return id;
@@ -176,14 +180,15 @@ bool RunLoop::runUntil(const std::function<bool()>& done, TimeInterval realTimeo
         std::unique_lock lock(mutex_);
         std::chrono::steady_clock::time_point wakeAt = giveUp;
         if (mode_ == ClockMode::real && !timers_.empty()) {
-            auto due = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>(timers_.top().deadline));
+            auto due = start_
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(timers_.top().deadline));
             wakeAt = std::min(wakeAt, due);
         }
         // Short waits keep timers with a moving real clock honest without busy looping.
-        const std::chrono::steady_clock::time_point shortWait = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        wake_.wait_until(lock, std::min(wakeAt, shortWait),
-                         [&] { return !tasks_.empty(); });
+        const std::chrono::steady_clock::time_point shortWait
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        wake_.wait_until(lock, std::min(wakeAt, shortWait), [&] { return !tasks_.empty(); });
     }
 }
 
@@ -205,8 +210,9 @@ void RunLoop::run()
             continue;
         }
         if (!timers_.empty()) {
-            auto due = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>(timers_.top().deadline));
+            auto due = start_
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(timers_.top().deadline));
             wake_.wait_until(lock, due, [&] { return stopped_ || !tasks_.empty(); });
         } else {
             wake_.wait(lock, [&] { return stopped_ || !tasks_.empty() || !timers_.empty(); });

@@ -97,8 +97,8 @@ void Settings::remove(const std::string& key)
     values_.erase(key);
 }
 
-std::filesystem::path Settings::folderSetting(const std::string& key, const char* xdgVariable,
-                                              const char* homeFallback) const
+std::filesystem::path Settings::folderSetting(
+    const std::string& key, const char* xdgVariable, const char* homeFallback) const
 {
     if (auto explicitDir = string(key); !explicitDir.empty())
         return explicitDir;

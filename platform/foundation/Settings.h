@@ -42,7 +42,8 @@ public:
 
 private:
     Settings();
-    std::filesystem::path folderSetting(const std::string& key, const char* xdgVariable, const char* homeFallback) const;
+    std::filesystem::path folderSetting(
+        const std::string& key, const char* xdgVariable, const char* homeFallback) const;
 
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();

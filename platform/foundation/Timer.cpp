@@ -3,7 +3,10 @@
 namespace platform {
 
 Timer::Timer(TimeInterval interval, bool repeats, Block block)
-    : interval_(interval), repeats_(repeats), block_(std::move(block)), loop_(RunLoop::main())
+    : interval_(interval)
+    , repeats_(repeats)
+    , block_(std::move(block))
+    , loop_(RunLoop::main())
 {
 }
 

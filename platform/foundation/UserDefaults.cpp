@@ -47,7 +47,10 @@ void UserDefaults::resetStandardUserDefaults(std::filesystem::path folder)
     standardSlot() = std::make_unique<UserDefaults>(std::move(folder));
 }
 
-UserDefaults::UserDefaults(std::filesystem::path folder) : folder_(std::move(folder)) {}
+UserDefaults::UserDefaults(std::filesystem::path folder)
+    : folder_(std::move(folder))
+{
+}
 
 std::filesystem::path UserDefaults::fileFor(const std::string& key) const { return folder_ / hexName(key); }
 
@@ -88,8 +91,7 @@ void UserDefaults::store(const std::string& key, Value value)
         bytes.reserve(d->size() + 1);
         bytes.push_back(dataTag);
         bytes.append(d->begin(), d->end());
-    }
-    else if (auto* i = std::get_if<std::int64_t>(&value))
+    } else if (auto* i = std::get_if<std::int64_t>(&value))
         bytes = std::string(1, integerTag) + std::to_string(*i);
     else if (auto* s = std::get_if<std::string>(&value))
         bytes = std::string(1, stringTag) + *s;

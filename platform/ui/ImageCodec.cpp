@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <webp/decode.h>
 
@@ -35,7 +35,7 @@ void jpegWarning(j_common_ptr info, int level)
     if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF)
         error->truncated = true;
 }
-void jpegNoOutput(j_common_ptr) {}
+void jpegNoOutput(j_common_ptr) { }
 
 std::optional<Bitmap> decodeJPEG(const Data& bytes)
 {
@@ -68,7 +68,7 @@ std::optional<Bitmap> decodeJPEG(const Data& bytes)
     bitmap.rgba.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height * 4);
     row.resize(static_cast<std::size_t>(bitmap.width) * 3);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         std::size_t y = info.output_scanline;
         jpeg_read_scanlines(&info, rows, 1);
         for (int x = 0; x < bitmap.width; ++x) {
@@ -128,10 +128,11 @@ std::optional<Bitmap> decode(const Data& bytes)
 {
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
         return decodeJPEG(bytes);
-    static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static const std::uint8_t pngSignature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0)
         return decodePNG(bytes);
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0
+        && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
         return decodeWebP(bytes);
     return std::nullopt;
 }
@@ -170,7 +171,7 @@ std::optional<Data> encodeJPEG(const Bitmap& bitmap, int quality)
             for (int c = 0; c < 3; ++c)
                 row[x * 3 + c] = static_cast<std::uint8_t>(in[x * 4 + c] * alpha / 255);
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);

@@ -8,7 +8,7 @@ TEST(HeadlessSession, readsItsCommandLineAndRefusesWhatItDoesNotKnow)
 {
     std::string error;
     auto options = HeadlessSession::parse(
-        {"--settings", "/tmp/s.json", "--dump-after", "1.5", "--exit-after-launch", "--launch-timeout", "7"}, error);
+        { "--settings", "/tmp/s.json", "--dump-after", "1.5", "--exit-after-launch", "--launch-timeout", "7" }, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->settingsFile, "/tmp/s.json");
     EXPECT_EQ(options->dumpAfterSeconds, 1.5);
@@ -19,8 +19,8 @@ TEST(HeadlessSession, readsItsCommandLineAndRefusesWhatItDoesNotKnow)
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->settingsFile || options->dumpAfterSeconds || options->exitAfterLaunch);
 
-    const std::vector<std::vector<std::string>> wrong = {
-        {"--settings"}, {"--dump-after", "soon"}, {"--dump-after", "-1"}, {"--launch-timeout"}, {"--verbose"}};
+    const std::vector<std::vector<std::string>> wrong = { { "--settings" }, { "--dump-after", "soon" },
+        { "--dump-after", "-1" }, { "--launch-timeout" }, { "--verbose" } };
     for (auto& arguments : wrong) {
         error.clear();
         EXPECT_FALSE(HeadlessSession::parse(arguments, error)) << arguments.front();

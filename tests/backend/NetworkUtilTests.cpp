@@ -22,7 +22,7 @@ protected:
     template <class T> T waitFor(std::optional<T>& slot)
     {
         EXPECT_TRUE(env.loop.runUntil([&] { return slot.has_value(); }));
-        return slot.value_or(T{});
+        return slot.value_or(T {});
     }
 
     std::optional<PostDetailBase> postDetail(const std::string& link)
@@ -74,13 +74,13 @@ TEST_F(NetworkUtilTest, PostAnswerHandling)
         bool present;
     };
     const Case cases[] = {
-        {"status 1 without postDetail", Fault::body(R"({"status":1})"), true},
-        {"status 0 with postDetail", Fault::body(R"({"status":0,"postDetail":{"id":"1"}})"), false},
-        {"no status", Fault::body(R"({"postDetail":{"id":"1"}})"), false},
-        {"404 with a JSON body", Fault::status(404, R"({"status":1})"), false},
-        {"500 with a JSON body", Fault::status(500, R"({"status":1})"), false},
-        {"200 with an empty body", Fault::emptyBody(), false},
-        {"connection dropped mid-body", Fault::dropMidBody(), false},
+        { "status 1 without postDetail", Fault::body(R"({"status":1})"), true },
+        { "status 0 with postDetail", Fault::body(R"({"status":0,"postDetail":{"id":"1"}})"), false },
+        { "no status", Fault::body(R"({"postDetail":{"id":"1"}})"), false },
+        { "404 with a JSON body", Fault::status(404, R"({"status":1})"), false },
+        { "500 with a JSON body", Fault::status(500, R"({"status":1})"), false },
+        { "200 with an empty body", Fault::emptyBody(), false },
+        { "connection dropped mid-body", Fault::dropMidBody(), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -95,8 +95,8 @@ TEST_F(NetworkUtilTest, PostAnswerHandling)
 
 TEST_F(NetworkUtilTest, HomeAnswerIsReducedWhenStatusIsNotPositive)
 {
-    env.primary.faults().push(Endpoint::home,
-        Fault::body(R"({"status":0,"errorText":"Nothing found","responseType":"x","advancedError":true,
+    env.primary.faults().push(
+        Endpoint::home, Fault::body(R"({"status":0,"errorText":"Nothing found","responseType":"x","advancedError":true,
                        "postResponse":{"postDetail":{"id":"1"}},"profileResponse":{"userInfo":{}}})"));
     ConsoleCapture console;
     auto reduced = home("some text");
@@ -113,7 +113,7 @@ TEST_F(NetworkUtilTest, HomeAnswerIsReducedWhenStatusIsNotPositive)
     auto received = env.primary.requests(Endpoint::home);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].method, "POST");
-    EXPECT_EQ(received[0].form.keys(), (std::vector<std::string>{"inputText", "token"}));
+    EXPECT_EQ(received[0].form.keys(), (std::vector<std::string> { "inputText", "token" }));
     EXPECT_EQ(received[0].form.value("inputText"), "some text");
     EXPECT_TRUE(received[0].tokenDecoded()) << received[0].tokenError;
 }
@@ -126,11 +126,11 @@ TEST_F(NetworkUtilTest, FeedAnswerHandling)
         std::optional<std::size_t> videos;
     };
     const Case cases[] = {
-        {R"({"status":1})", 0, 0},
-        {R"({"status":1,"maxCursor":20,"videos":[]})", 20, 0},
-        {R"({"status":-1,"maxCursor":20})", 0, std::nullopt},
-        {R"({"maxCursor":20,"videos":[]})", 0, std::nullopt},
-        {R"({"status":1,"maxCursor":3,"videos":[{"id":"a"},{"id":"b"}]})", 3, 2},
+        { R"({"status":1})", 0, 0 },
+        { R"({"status":1,"maxCursor":20,"videos":[]})", 20, 0 },
+        { R"({"status":-1,"maxCursor":20})", 0, std::nullopt },
+        { R"({"maxCursor":20,"videos":[]})", 0, std::nullopt },
+        { R"({"status":1,"maxCursor":3,"videos":[{"id":"a"},{"id":"b"}]})", 3, 2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
@@ -206,8 +206,9 @@ TEST(StatusAuthKey, WithoutRegionAndStorefrontBothDashesAreReplaced)
 
 TEST(RequestToken, Has224LettersDiffersEveryCallAndCarriesTheTime)
 {
-    auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
+    auto before
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
     std::string previous;
     for (int i = 0; i < 50; ++i) {
         auto token = NetworkUtil::makeRequestToken();

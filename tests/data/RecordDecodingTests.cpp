@@ -19,22 +19,22 @@ struct Unreadable {
 TEST(RecordDecoding, WrongTypeAnywhereFailsTheWholeHomeAnswer)
 {
     const Unreadable cases[] = {
-        {"status as a string of digits", R"({"status":"1"})"},
-        {"status as a fraction", R"({"status":1.5})"},
-        {"status beyond 64 bits", R"({"status":9223372036854775808})"},
-        {"status as a Boolean", R"({"status":true})"},
-        {"advancedError as the number 1", R"({"status":1,"advancedError":1})"},
-        {"isPrivate as a string", R"({"status":1,"profileResponse":{"userInfo":{"isPrivate":"true"}}})"},
-        {"null inside images of the post sub-answer",
-         R"({"status":1,"postResponse":{"postDetail":{"images":["a",null]}}})"},
-        {"error answer whose post sub-answer is wrong",
-         R"({"status":0,"errorText":"Nothing","postResponse":{"postDetail":{"id":5}}})"},
-        {"sub-answer that is an array", R"({"status":1,"musicResponse":[]})"},
-        {"top-level array", R"([{"status":1}])"},
-        {"top-level null", "null"},
-        {"malformed JSON", R"({"status":1,)"},
-        {"empty body", ""},
-        {"invalid UTF-8 in a text", "{\"errorText\":\"\xff\xfe\",\"status\":1}"},
+        { "status as a string of digits", R"({"status":"1"})" },
+        { "status as a fraction", R"({"status":1.5})" },
+        { "status beyond 64 bits", R"({"status":9223372036854775808})" },
+        { "status as a Boolean", R"({"status":true})" },
+        { "advancedError as the number 1", R"({"status":1,"advancedError":1})" },
+        { "isPrivate as a string", R"({"status":1,"profileResponse":{"userInfo":{"isPrivate":"true"}}})" },
+        { "null inside images of the post sub-answer",
+            R"({"status":1,"postResponse":{"postDetail":{"images":["a",null]}}})" },
+        { "error answer whose post sub-answer is wrong",
+            R"({"status":0,"errorText":"Nothing","postResponse":{"postDetail":{"id":5}}})" },
+        { "sub-answer that is an array", R"({"status":1,"musicResponse":[]})" },
+        { "top-level array", R"([{"status":1}])" },
+        { "top-level null", "null" },
+        { "malformed JSON", R"({"status":1,)" },
+        { "empty body", "" },
+        { "invalid UTF-8 in a text", "{\"errorText\":\"\xff\xfe\",\"status\":1}" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -93,16 +93,16 @@ TEST(StatusRecord, ModeRuleAndNestedFailures)
         bool fullMode;
     };
     const Case cases[] = {
-        {R"({})", true, false},
-        {R"({"isR":false})", true, true},
-        {R"({"isR":true})", true, false},
-        {R"({"isR":null})", true, false},
-        {R"({"isR":"false"})", false, false},
-        {R"({"isR":0})", false, false},
-        {R"({"isR":false,"appPromote":[{"keyword":"x"},null]})", false, false},
-        {R"({"isR":false,"moveApp":{"show":"yes"}})", false, false},
-        {R"({"isR":false,"moveApp":[]})", false, false},
-        {R"({"isR":false,"unknown":{"deep":[1,"a",null]}})", true, true},
+        { R"({})", true, false },
+        { R"({"isR":false})", true, true },
+        { R"({"isR":true})", true, false },
+        { R"({"isR":null})", true, false },
+        { R"({"isR":"false"})", false, false },
+        { R"({"isR":0})", false, false },
+        { R"({"isR":false,"appPromote":[{"keyword":"x"},null]})", false, false },
+        { R"({"isR":false,"moveApp":{"show":"yes"}})", false, false },
+        { R"({"isR":false,"moveApp":[]})", false, false },
+        { R"({"isR":false,"unknown":{"deep":[1,"a",null]}})", true, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -112,7 +112,7 @@ TEST(StatusRecord, ModeRuleAndNestedFailures)
             EXPECT_EQ(status->isFullMode(), c.fullMode);
         }
     }
-    EXPECT_FALSE(StatusBase{}.isFullMode()) << "the empty copy before any answer is bookmark-only";
+    EXPECT_FALSE(StatusBase {}.isFullMode()) << "the empty copy before any answer is bookmark-only";
 
     auto withPromotions = decode<StatusBase>(R"({"appPromote":[],"moveApp":{}})");
     ASSERT_TRUE(withPromotions);
@@ -124,11 +124,11 @@ TEST(StatusRecord, ModeRuleAndNestedFailures)
 
 TEST(HomeInputModel, WritesBothFieldsInOrderEvenWhenEmpty)
 {
-    HomeInputModel model{"", "tok"};
+    HomeInputModel model { "", "tok" };
     auto fields = model.formFields();
     ASSERT_EQ(fields.size(), 2u);
-    EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"inputText", ""}));
-    EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"token", "tok"}));
+    EXPECT_EQ(fields[0], (std::pair<std::string, std::string> { "inputText", "" }));
+    EXPECT_EQ(fields[1], (std::pair<std::string, std::string> { "token", "tok" }));
 }
 
 } // namespace

@@ -22,9 +22,9 @@ TEST(RunLoop, DeferredWorkRunsInDeadlineOrderOnlyWhenTheClockGetsThere)
     main.async([&] { order.push_back("now"); });
 
     test.runUntilIdle();
-    EXPECT_EQ(order, std::vector<std::string>{"now"});
+    EXPECT_EQ(order, std::vector<std::string> { "now" });
     test.advance(0.15);
-    EXPECT_EQ(order, (std::vector<std::string>{"now", "0.1 first", "0.1 second"}));
+    EXPECT_EQ(order, (std::vector<std::string> { "now", "0.1 first", "0.1 second" }));
     test.advance(0.05);
     EXPECT_EQ(order.back(), "0.2");
     EXPECT_DOUBLE_EQ(test.loop().now(), 0.2);
@@ -36,7 +36,8 @@ TEST(RunLoop, TaskPostedWhileAdvancingSeesItsOwnTime)
     std::vector<double> firedAt;
     DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.1, [&] {
         firedAt.push_back(DispatchTime::now().seconds);
-        DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.1, [&] { firedAt.push_back(DispatchTime::now().seconds); });
+        DispatchQueue::main().asyncAfter(
+            DispatchTime::now() + 0.1, [&] { firedAt.push_back(DispatchTime::now().seconds); });
     });
     test.advance(1.0);
     ASSERT_EQ(firedAt.size(), 2u);

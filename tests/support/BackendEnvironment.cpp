@@ -28,7 +28,7 @@ BackendEnvironment::BackendEnvironment()
     settings.set("primaryBaseURL", primary.baseURL());
     settings.set("secondaryBaseURL", secondary.baseURL());
     useSecondaryBaseURL = false;
-    appStatus = StatusBase{};
+    appStatus = StatusBase {};
 }
 
 BackendEnvironment::~BackendEnvironment()
@@ -36,5 +36,5 @@ BackendEnvironment::~BackendEnvironment()
     primary.stop();
     secondary.stop();
     useSecondaryBaseURL = false;
-    appStatus = StatusBase{};
+    appStatus = StatusBase {};
 }

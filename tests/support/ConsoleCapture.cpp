@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iostream>
 
-ConsoleCapture::ConsoleCapture() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
+ConsoleCapture::ConsoleCapture()
+    : previous_(std::cout.rdbuf(buffer_.rdbuf()))
+{
+}
 
 ConsoleCapture::~ConsoleCapture() { std::cout.rdbuf(previous_); }
 

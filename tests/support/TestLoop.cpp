@@ -1,7 +1,8 @@
 #include "tests/support/TestLoop.h"
 
 TestLoop::TestLoop()
-    : previous_(platform::RunLoop::main()), loop_(platform::RunLoop::create(platform::RunLoop::ClockMode::manual))
+    : previous_(platform::RunLoop::main())
+    , loop_(platform::RunLoop::create(platform::RunLoop::ClockMode::manual))
 {
     platform::RunLoop::setMain(loop_);
 }

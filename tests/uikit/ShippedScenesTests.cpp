@@ -1,5 +1,5 @@
-#include "platform/ui/SceneCheck.h"
 #include "app/AppClasses.h"
+#include "platform/ui/SceneCheck.h"
 
 #include <gtest/gtest.h>
 
