@@ -8,16 +8,25 @@
 
 namespace platform {
 
-std::error_code writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+std::filesystem::path temporarySibling(const std::filesystem::path& path, std::error_code& error)
 {
-    std::error_code error;
+    error.clear();
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), error);
     if (error)
-        return error;
+        return {};
     static std::atomic<unsigned> counter { 0 };
     auto temp = path;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return temp;
+}
+
+std::error_code writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::error_code error;
+    auto temp = temporarySibling(path, error);
+    if (error)
+        return error;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return { errno, std::generic_category() };

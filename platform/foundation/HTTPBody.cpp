@@ -2,7 +2,6 @@
 
 #include "platform/foundation/AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -63,13 +62,9 @@ std::error_code HTTPBody::writeToFile(const std::filesystem::path& path) const
     if (spoolFile_.empty())
         return writeFileAtomically(path, view());
     std::error_code error;
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), error);
+    auto temp = temporarySibling(path, error);
     if (error)
         return error;
-    static std::atomic<unsigned> counter { 0 };
-    auto temp = path;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     if (::link(spoolFile_.c_str(), temp.c_str()) != 0) {
         // Another file system (or one without hard links): copy the bytes instead.
         return writeFileAtomically(path, view());
