@@ -36,6 +36,17 @@ public:
         return readValue(member, field.emplace());
     }
 
+    // Texts are built straight from the parsed bytes rather than assigned into an empty string.
+    static bool readField(simdjson::dom::element member, std::optional<std::string>& field)
+    {
+        std::string_view text;
+        if (member.get_string().get(text) == simdjson::SUCCESS) {
+            field.emplace(text);
+            return true;
+        }
+        return member.is_null();
+    }
+
     static bool readValue(simdjson::dom::element value, std::string& out)
     {
         std::string_view text;
