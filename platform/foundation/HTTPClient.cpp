@@ -93,47 +93,11 @@ HTTPClient& HTTPClient::shared()
 }
 
 HTTPClient::HTTPClient(std::size_t threads)
-    : threadCount_(threads == 0 ? 1 : threads)
+    : workers_(threads, WorkQueue::WaitingJobsAtEnd::finish)
 {
 }
 
-HTTPClient::~HTTPClient()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& worker : workers_)
-        worker.join();
-}
-
-void HTTPClient::enqueue(std::function<void()> job)
-{
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (workers_.size() < threadCount_ && workers_.size() < jobs_.size() + 1)
-            workers_.emplace_back([this] { workerLoop(); });
-    }
-    wake_.notify_one();
-}
-
-void HTTPClient::workerLoop()
-{
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty())
-                return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job();
-    }
-}
+HTTPClient::~HTTPClient() = default;
 
 void HTTPClient::setSpoolFileOpener(SpoolFileOpener opener)
 {
@@ -341,7 +305,7 @@ std::shared_ptr<HTTPTask> HTTPClient::download(
         });
         return task;
     }
-    enqueue([transfer, spoolDirectory] {
+    workers_.async([transfer, spoolDirectory] {
         if (transfer->isDownload) {
             static std::atomic<unsigned> counter { 0 };
             std::error_code ignored;

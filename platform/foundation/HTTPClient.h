@@ -3,13 +3,10 @@
 #include "platform/foundation/HTTPTask.h"
 #include "platform/foundation/HTTPTypes.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkQueue.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -50,16 +47,10 @@ public:
     struct Transfer;
 
 private:
-    void enqueue(std::function<void()> job);
-    void workerLoop();
     static void perform(Transfer& transfer);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> workers_;
-    std::size_t threadCount_;
-    bool stopping_ = false;
+    // Transfers still queued when the client goes away run to their end, so every completion is posted.
+    WorkQueue workers_;
 };
 
 } // namespace platform

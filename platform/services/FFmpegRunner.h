@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Expected.h"
-#include "platform/services/SerialQueue.h"
+#include "platform/foundation/WorkQueue.h"
 
 #include <filesystem>
 #include <functional>
@@ -53,7 +53,7 @@ public:
 private:
     void enqueue(Expected<RemuxCommand, std::string> command, Completion completion);
 
-    SerialQueue queue_ { SerialQueue::WaitingJobsAtEnd::finish };
+    WorkQueue queue_ { 1, WorkQueue::WaitingJobsAtEnd::finish };
 };
 
 } // namespace platform

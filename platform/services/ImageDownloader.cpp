@@ -1,6 +1,6 @@
 #include "platform/services/ImageDownloader.h"
 
-#include "platform/services/SerialQueue.h"
+#include "platform/foundation/WorkQueue.h"
 
 #include <iostream>
 
@@ -10,9 +10,9 @@ namespace {
 
 // Disk reads and decoding for every downloader. It lives as long as the process: work still queued at
 // exit may refer to it, and its thread only ever waits for jobs.
-SerialQueue& imageWorker()
+WorkQueue& imageWorker()
 {
-    static auto* worker = new SerialQueue();
+    static auto* worker = new WorkQueue();
     return *worker;
 }
 

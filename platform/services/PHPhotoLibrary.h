@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/URL.h"
-#include "platform/services/SerialQueue.h"
+#include "platform/foundation/WorkQueue.h"
 
 #include <cstdint>
 #include <deque>
@@ -96,7 +96,7 @@ private:
     void run(const ChangeBlock& changes, const Completion& completion) const;
     std::optional<PHPhotosError> apply(const std::deque<PHAssetChangeRequest>& requests) const;
 
-    SerialQueue queue_ { SerialQueue::WaitingJobsAtEnd::finish };
+    WorkQueue queue_ { 1, WorkQueue::WaitingJobsAtEnd::finish };
 };
 
 std::string toString(PHAuthorizationStatus status);

@@ -1,8 +1,8 @@
-#include "platform/services/SerialQueue.h"
+#include "platform/foundation/WorkQueue.h"
 
 namespace platform {
 
-SerialQueue::~SerialQueue()
+WorkQueue::~WorkQueue()
 {
     {
         std::lock_guard lock(mutex_);
@@ -11,11 +11,11 @@ SerialQueue::~SerialQueue()
             jobs_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    for (auto& worker : workers_)
+        worker.join();
 }
 
-void SerialQueue::async(Job job)
+void WorkQueue::async(Job job)
 {
     {
         std::lock_guard lock(mutex_);
@@ -23,19 +23,21 @@ void SerialQueue::async(Job job)
         if (stopping_ && atEnd_ == WaitingJobsAtEnd::drop)
             return;
         jobs_.push_back(std::move(job));
-        if (!worker_.joinable())
-            worker_ = std::thread([this] { work(); });
+        if (idle_ < jobs_.size() && workers_.size() < maxThreads_ && !stopping_)
+            workers_.emplace_back([this] { work(); });
     }
     wake_.notify_one();
 }
 
-void SerialQueue::work()
+void WorkQueue::work()
 {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            --idle_;
             // Stopping with nothing left: a dropping queue has just emptied its list.
             if (jobs_.empty())
                 return;
