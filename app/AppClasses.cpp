@@ -15,4 +15,12 @@ void linkAppClasses()
     QV_LINK_CLASS(FindVC);
     QV_LINK_CLASS(CollectionsVC);
     QV_LINK_CLASS(HistoryVC);
+    QV_LINK_CLASS(UserHistoryVC);
+    QV_LINK_CLASS(ProfileVC);
+    QV_LINK_CLASS(VideoDetailVC);
+    QV_LINK_CLASS(CarouselDetailVC);
+    QV_LINK_CLASS(SelectCollectionVC);
+    QV_LINK_CLASS(CollectionDetailVC);
+    QV_LINK_CLASS(CollectionTBC);
+    QV_LINK_CLASS(VideoCVC);
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/SceneResources.h"
 #include "platform/ui/UIViewController.h"
 
+#include <algorithm>
+
 namespace platform {
 
 UIStoryboard::UIStoryboard(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document)
@@ -31,7 +33,40 @@ Expected<std::shared_ptr<UIStoryboard>, std::string> UIStoryboard::loadFile(cons
         return unexpected(error);
     if (!document->contains("scenes") || !(*document)["scenes"].is_object())
         return unexpected(path->filename().string() + ": a storyboard needs a \"scenes\" object");
-    return std::make_shared<UIStoryboard>(path->stem().string(), path->filename().string(), document);
+    auto withFolder = addSceneFolder(*path, document);
+    if (!withFolder)
+        return unexpected(withFolder.error());
+    return std::make_shared<UIStoryboard>(path->stem().string(), path->filename().string(), withFolder.value());
+}
+
+Expected<std::shared_ptr<const nlohmann::json>, std::string> UIStoryboard::addSceneFolder(
+    const std::filesystem::path& file, std::shared_ptr<const nlohmann::json> document)
+{
+    // A storyboard's scenes may also live one per file in the folder named after it (storyboards/Main/FindVC.json
+    // holds the scene "FindVC"), so that screens keep their scenes apart.
+    auto folder = file.parent_path() / file.stem();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return document;
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    auto merged = std::make_shared<nlohmann::json>(*document);
+    auto& scenes = (*merged)["scenes"];
+    for (auto& sceneFile : files) {
+        std::string error;
+        auto scene = SceneResources::read(sceneFile, error);
+        if (!scene)
+            return unexpected(file.stem().string() + "/" + error);
+        auto identifier = sceneFile.stem().string();
+        if (scenes.contains(identifier))
+            return unexpected(file.stem().string() + "/" + sceneFile.filename().string() + ": the scene " + identifier
+                + " is defined twice");
+        scenes[identifier] = *scene;
+    }
+    return std::shared_ptr<const nlohmann::json>(std::move(merged));
 }
 
 std::vector<std::string> UIStoryboard::sceneIdentifiers() const

@@ -14,8 +14,9 @@ namespace platform {
 
 class UIViewController;
 
-// A file of scenes (storyboards/<Name>.json), each a controller class with its view tree, outlets and
-// actions, instantiated by its identifier (equal to the class name). See docs/scenes.md.
+// A file of scenes (storyboards/<Name>.json, plus one file per scene in storyboards/<Name>/), each a controller class
+// with its view tree, outlets and actions, instantiated by its identifier (equal to the class name). See
+// docs/scenes.md.
 class UIStoryboard : public std::enable_shared_from_this<UIStoryboard> {
 public:
     static Expected<std::shared_ptr<UIStoryboard>, std::string> load(const std::string& name);
@@ -44,6 +45,9 @@ public:
     UIStoryboard(std::string name, std::string file, std::shared_ptr<const nlohmann::json> document);
 
 private:
+    static Expected<std::shared_ptr<const nlohmann::json>, std::string> addSceneFolder(
+        const std::filesystem::path& file, std::shared_ptr<const nlohmann::json> document);
+
     std::string name_;
     std::string file_;
     std::shared_ptr<const nlohmann::json> document_;

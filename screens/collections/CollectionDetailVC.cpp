@@ -1,0 +1,5 @@
+#include "screens/collections/CollectionDetailVC.h"
+
+#include "platform/ui/ClassRegistry.h"
+
+QV_REGISTER_CLASS(CollectionDetailVC, BaseVC) { }

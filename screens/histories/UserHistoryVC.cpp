@@ -1,0 +1,5 @@
+#include "screens/histories/UserHistoryVC.h"
+
+#include "platform/ui/ClassRegistry.h"
+
+QV_REGISTER_CLASS(UserHistoryVC, BaseVC) { }
