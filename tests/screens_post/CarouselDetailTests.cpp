@@ -94,10 +94,15 @@ class PostsWithFewImages : public CarouselDetailTest, public testing::WithParamI
 TEST_P(PostsWithFewImages, HideTheCounterAndSaveAllAndSaveOnlyAnImageThatExists)
 {
     auto images = GetParam().images;
-    for (auto& image : images.value_or(std::vector<std::string> {}))
-        image = env.primary.mediaURL(image);
+    if (images)
+        for (auto& image : *images)
+            image = env.primary.mediaURL(image);
     auto screen = openFromFeed<CarouselDetailVC>([&](CarouselDetailVC& screen) {
-        screen.postDetail = PostDetail { .id = "7300000000000000099", .username = "bob", .images = images };
+        PostDetail post;
+        post.id = "7300000000000000099";
+        post.username = "bob";
+        post.images = images;
+        screen.postDetail = post;
         screen.postUrl = postLink("7300000000000000099", "photo");
     });
     ASSERT_TRUE(screen);

@@ -169,8 +169,9 @@ TEST_P(HdRefreshAnswers, EndWithTheOverlayGoneAndSaveOnlyAUsablePost)
         EXPECT_TRUE(storedHistory().empty());
         EXPECT_TRUE(console.text().find("THIS HD STATUS") == std::string::npos);
     }
-    if (*row.consoleLine)
+    if (*row.consoleLine) {
         EXPECT_TRUE(console.contains(row.consoleLine));
+    }
     EXPECT_TRUE(workingFoldersEmpty());
 }
 
@@ -207,8 +208,9 @@ TEST_F(VideoDetailTest, SaveHdShowsWithTheSwitchAndGainsOneGradientPerAppearance
     EXPECT_EQ(layers[0]->locations(), (std::vector<double> { 0, 0.5, 1 }));
     EXPECT_EQ(layers[0]->startPoint().x, 0);
     EXPECT_EQ(layers[0]->endPoint().x, 1);
-    if (auto image = button->imageView())
+    if (auto image = button->imageView()) {
         EXPECT_EQ(button->subviews().back(), image);
+    }
 
     // Another screen over it and back: one appearance more, one layer more.
     navigation->pushViewController(std::make_shared<BaseVC>(), false);
