@@ -88,6 +88,7 @@ struct FewImages {
     const char* name;
     std::optional<std::vector<std::string>> images;
 };
+void PrintTo(const FewImages& row, std::ostream* out) { *out << row.name; }
 
 class PostsWithFewImages : public CarouselDetailTest, public testing::WithParamInterface<FewImages> { };
 

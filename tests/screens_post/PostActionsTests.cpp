@@ -17,6 +17,8 @@ struct PostKind {
     const char* kind; // the word of the post's link
     std::string_view id;
 };
+void PrintTo(const PostKind& row, std::ostream* out) { *out << row.name; }
+
 const PostKind postKinds[]
     = { { "video", "video", fixtures::videoPostId }, { "photo", "photo", fixtures::photoPostId } };
 

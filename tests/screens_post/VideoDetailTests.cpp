@@ -115,6 +115,7 @@ struct RefreshCase {
     bool saves;
     const char* consoleLine; // printed by the refresh, or "" for none
 };
+void PrintTo(const RefreshCase& row, std::ostream* out) { *out << row.name; }
 
 std::string answerBody(const std::string& responseType, const std::string& postDetail)
 {
