@@ -2,7 +2,8 @@
 // router pushes the video post screen), the user taps Save, and the save flow runs until its "Completed"
 // popup, for a 20 MB video from the stand-in backend on loopback. Against it, the curl program fetches the
 // same file in the same iteration, so "ratio" (road time / curl time) comes from one run. The user's own
-// pause between the screen appearing and the tap is not counted; the push animation is.
+// pause between the screen appearing and the tap is not counted; the push animation (0.35 s) is, so the
+// part from the tap on Save to "Completed" is also given on its own ("save_ratio").
 
 #include "app/AppClasses.h"
 #include "app/BaseVC.h"
@@ -180,7 +181,7 @@ void BM_MainRoadVsCurl(benchmark::State& state)
     const auto curlOutput = workFolder() / "curl.mp4";
     const auto library = platform::Settings::shared().picturesDirectory();
     std::streambuf* console = std::cout.rdbuf(nullptr); // the app's console lines are not the figure
-    double road = 0, fetched = 0, find = 0;
+    double road = 0, fetched = 0, find = 0, save = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(library);
         const auto times = runMainRoad(storyboard.value(), link);
@@ -188,6 +189,7 @@ void BM_MainRoadVsCurl(benchmark::State& state)
         const double other = fetchWithCurl(media, curlOutput);
         road += times.find + times.save;
         find += times.find;
+        save += times.save;
         fetched += other;
         state.SetIterationTime(times.find + times.save);
     }
@@ -196,6 +198,8 @@ void BM_MainRoadVsCurl(benchmark::State& state)
     std::filesystem::remove(curlOutput);
     state.counters["road_ms"] = benchmark::Counter(road * 1000, benchmark::Counter::kAvgIterations);
     state.counters["find_ms"] = benchmark::Counter(find * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["save_ms"] = benchmark::Counter(save * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["save_ratio"] = save / fetched;
     state.counters["curl_ms"] = benchmark::Counter(fetched * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = road / fetched;
     state.counters["video_MB"] = static_cast<double>(std::filesystem::file_size(video())) / 1e6;
