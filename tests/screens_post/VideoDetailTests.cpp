@@ -224,3 +224,30 @@ TEST_F(VideoDetailTest, SaveHdShowsWithTheSwitchAndGainsOneGradientPerAppearance
 }
 
 } // namespace
+
+namespace {
+TEST_F(VideoDetailTest, APostWithoutAuthorIsFiledAndLookedUpAsTiktok)
+{
+    auto screen = openFromFeed<VideoDetailVC>([&](VideoDetailVC& screen) {
+        screen.postDetail.noWMUrl = env.primary.mediaURL(fixtures::videoMedia);
+        screen.postUrl = "https://www.tiktok.com/t/abc";
+    });
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->lblUsername.lock()->text(), std::nullopt);
+    tapOutlet(*screen, "btnSave");
+    ASSERT_TRUE(waitForPopup("Completed"));
+    tapPopupButton("OK");
+    tapOutlet(*screen, "btnSave");
+    ASSERT_TRUE(waitForPopup("Completed"));
+    tapPopupButton("OK");
+    auto history = storedHistory();
+    ASSERT_EQ(history.size(), 2u) << "a post without an id never replaces an entry";
+    EXPECT_EQ(history[0].username, "tiktok");
+    EXPECT_NE(history[0].id, history[1].id);
+    EXPECT_FALSE(history[0].imgB64.empty()) << "the placeholder on show is the picture";
+
+    tapAuthor(screen->lblUsername);
+    ASSERT_TRUE(driver->runUntil([&] { return !homeRequests().empty() && !overlayShown(); }, 20));
+    EXPECT_EQ(homeRequests()[0].form.value("inputText"), "tiktok");
+}
+} // namespace
