@@ -1,0 +1,218 @@
+// The main road through the real screens: the root screen of a tab resolves a post link (home request, the
+// router pushes the video post screen), the user taps Save, and the save flow runs until its "Completed"
+// popup, for a 20 MB video from the stand-in backend on loopback. Against it, the curl program fetches the
+// same file in the same iteration, so "ratio" (road time / curl time) comes from one run. The user's own
+// pause between the screen appearing and the tap is not counted; the push animation (0.35 s) is, so the
+// part from the tap on Save to "Completed" is also given on its own ("save_ratio").
+
+#include "app/AppClasses.h"
+#include "app/BaseVC.h"
+#include "app/ZPNavigationController.h"
+#include "devbackend/DevBackend.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Subprocess.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/find/HomeRouter.h"
+#include "screens/post/VideoDetailVC.h"
+#include "uikit/KDPopupView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+const std::string postId = "7350000000000000001";
+
+std::filesystem::path workFolder()
+{
+    static const auto folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("quorvi-bench-road-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// About 20 MB of H.264 (noise keeps it from compressing) with AAC audio, index at the front.
+std::filesystem::path video()
+{
+    static const auto path = [] {
+        auto file = workFolder() / "road.mp4";
+        auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
+            "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=2", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=2", "-vf", "noise=alls=60:allf=t", "-c:v", "libx264",
+            "-preset", "ultrafast", "-b:v", "80M", "-maxrate", "80M", "-bufsize", "40M", "-pix_fmt", "yuv420p", "-c:a",
+            "aac", "-b:a", "128k", "-movflags", "+faststart", file.string() });
+        if (!result.succeeded()) {
+            std::cerr << "cannot generate " << file << "\n";
+            std::exit(1);
+        }
+        return file;
+    }();
+    return path;
+}
+
+devbackend::DevBackend& backend()
+{
+    static devbackend::DevBackend* server = [] {
+        auto catalogue = devbackend::Catalogue::makeDefault();
+        devbackend::FixturePost post;
+        post.id = postId;
+        post.username = "alice";
+        post.link = "/tiktok/@alice/video/" + postId;
+        post.profilePicURL = "/media/photo-2.jpg";
+        post.imgUrl = "/media/photo-1.jpg";
+        post.noWMUrl = "/media/road.mp4";
+        post.hdUrl = "/media/road.mp4";
+        catalogue.addPost(post);
+        devbackend::DevBackendOptions options;
+        options.catalogue = std::move(catalogue);
+        auto* made = new devbackend::DevBackend();
+        if (!made->start(std::move(options)) || !made->media().registerFile("road.mp4", video())) {
+            std::cerr << "stand-in backend did not start\n";
+            std::exit(1);
+        }
+        return made;
+    }();
+    return *server;
+}
+
+void pointAtScratchAndBackend()
+{
+    auto& settings = platform::Settings::shared();
+    settings.set("dataDirectory", (workFolder() / "data").string());
+    settings.set("cacheDirectory", (workFolder() / "cache").string());
+    settings.set("picturesDirectory", (workFolder() / "pictures").string());
+    settings.set("photoLibraryAuthorization", "authorized");
+    platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
+    settings.set("primaryBaseURL", backend().baseURL());
+    settings.set("secondaryBaseURL", backend().baseURL());
+}
+
+bool completedShown(platform::UIDriver& driver)
+{
+    auto found = driver.views(
+        [](const platform::UIView& view) {
+            auto popup = dynamic_cast<const KDPopupView*>(&view);
+            auto title = popup ? popup->lblTitle.lock() : nullptr;
+            return title && title->text() == "Completed";
+        },
+        platform::UIDriver::Visibility::any);
+    return !found.empty();
+}
+
+struct RoadTimes {
+    double find = 0; // the home request until the post screen is on show
+    double save = 0; // the tap on Save until "Completed"
+};
+
+RoadTimes runMainRoad(const std::shared_ptr<platform::UIStoryboard>& storyboard, const std::string& link)
+{
+    auto host = std::make_shared<BaseVC>();
+    host->setStoryboard(storyboard);
+    auto navigation = std::make_shared<ZPNavigationController>();
+    navigation->setRootViewController(host);
+    auto driver = platform::UIDriver::showing(navigation);
+    driver.settle();
+
+    RoadTimes times;
+    auto start = Clock::now();
+    requestHome(*host, link);
+    std::shared_ptr<VideoDetailVC> screen;
+    driver.runUntil(
+        [&] {
+            screen = std::dynamic_pointer_cast<VideoDetailVC>(navigation->topViewController());
+            return screen && !navigation->isTransitioning();
+        },
+        60);
+    times.find = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!screen) {
+        std::cerr << "the post screen did not open\n" << driver.dump();
+        std::exit(1);
+    }
+    start = Clock::now();
+    if (!driver.tap(screen->btnSave.lock())) {
+        std::cerr << driver.lastError() << "\n";
+        std::exit(1);
+    }
+    if (!driver.runUntil([&] { return completedShown(driver); }, 600)) {
+        std::cerr << "no \"Completed\"\n" << driver.dump();
+        std::exit(1);
+    }
+    times.save = std::chrono::duration<double>(Clock::now() - start).count();
+    return times;
+}
+
+double fetchWithCurl(const std::string& url, const std::filesystem::path& output)
+{
+    const auto start = Clock::now();
+    auto result = platform::runSubprocess({ "curl", "--silent", "--show-error", "--fail", "-o", output.string(), url });
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!result.succeeded()) {
+        std::cerr << "curl failed\n";
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+void BM_MainRoadVsCurl(benchmark::State& state)
+{
+    platform::RunLoop::setMain(platform::RunLoop::create(platform::RunLoop::ClockMode::real));
+    linkAppClasses();
+    pointAtScratchAndBackend();
+    auto storyboard = platform::UIStoryboard::load("Main");
+    if (!storyboard) {
+        std::cerr << storyboard.error() << "\n";
+        std::exit(1);
+    }
+    const std::string link = backend().url("/tiktok/@alice/video/" + postId);
+    const std::string media = backend().mediaURL("road.mp4");
+    const auto curlOutput = workFolder() / "curl.mp4";
+    const auto library = platform::Settings::shared().picturesDirectory();
+    std::streambuf* console = std::cout.rdbuf(nullptr); // the app's console lines are not the figure
+    double road = 0, fetched = 0, find = 0, save = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(library);
+        const auto times = runMainRoad(storyboard.value(), link);
+        std::filesystem::remove(curlOutput);
+        const double other = fetchWithCurl(media, curlOutput);
+        road += times.find + times.save;
+        find += times.find;
+        save += times.save;
+        fetched += other;
+        state.SetIterationTime(times.find + times.save);
+    }
+    std::cout.rdbuf(console);
+    std::filesystem::remove_all(library);
+    std::filesystem::remove(curlOutput);
+    state.counters["road_ms"] = benchmark::Counter(road * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["find_ms"] = benchmark::Counter(find * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["save_ms"] = benchmark::Counter(save * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["save_ratio"] = save / fetched;
+    state.counters["curl_ms"] = benchmark::Counter(fetched * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = road / fetched;
+    state.counters["video_MB"] = static_cast<double>(std::filesystem::file_size(video())) / 1e6;
+}
+BENCHMARK(BM_MainRoadVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder(), ignored);
+    return 0;
+}
