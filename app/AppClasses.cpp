@@ -23,4 +23,5 @@ void linkAppClasses()
     QV_LINK_CLASS(CollectionDetailVC);
     QV_LINK_CLASS(CollectionTBC);
     QV_LINK_CLASS(VideoCVC);
+    QV_LINK_CLASS(CollectionReusableView);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the feed screen's images (resources/images): the avatar and cover placeholder, the collection logo,
-the grid tile placeholder, the two empty-state pictures and the photo-post badge of a grid tile. Plain Python
-(zlib) so no imaging package is needed; run it again after changing a shape."""
+the grid tile placeholder, the two empty-state pictures, the photo-post badge of a grid tile and the back
+button's chevron. Plain Python (zlib) so no imaging package is needed; run it again after changing a shape."""
 import math
 import os
 import struct
@@ -150,6 +150,13 @@ def photo_badge(x, y):
     return None
 
 
+def back_chevron(x, y):
+    """The back button's chevron."""
+    upper = abs((y - 12) + (x - 8)) / math.sqrt(2) <= 1.3 and 7 <= x <= 16 and 3 <= y <= 12.5
+    lower = abs((y - 12) - (x - 8)) / math.sqrt(2) <= 1.3 and 7 <= x <= 16 and 11.5 <= y <= 21
+    return DARK if upper or lower else None
+
+
 IMAGES = (
     ("user-placeholder", 96, 96, user_placeholder),
     ("logo-placeholder", 96, 96, logo_placeholder),
@@ -157,6 +164,7 @@ IMAGES = (
     ("profile-empty-private", 120, 120, empty_private),
     ("profile-empty-novideo", 120, 120, empty_novideo),
     ("feed-photo-badge", 24, 24, photo_badge),
+    ("feed-back-chevron", 24, 24, back_chevron),
 )
 
 
