@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devbackend {
@@ -12,8 +13,17 @@ namespace devbackend {
 // page answers the cursor 0 to say that the feed has ended. `pageSizes`, when given, are the sizes of the
 // first pages in order (so a short page can sit between full ones); the pages after them hold `pageSize`.
 struct FixtureFeed {
+    // Braces keep working as for a plain record: { postIds, pageSize }.
+    FixtureFeed(
+        std::vector<std::string> postIds = {}, std::size_t pageSize = 20, std::vector<std::size_t> pageSizes = {})
+        : postIds(std::move(postIds))
+        , pageSize(pageSize)
+        , pageSizes(std::move(pageSizes))
+    {
+    }
+
     std::vector<std::string> postIds;
-    std::size_t pageSize = 20;
+    std::size_t pageSize;
     std::vector<std::size_t> pageSizes;
 
     // Where the page that begins at `cursor` ends (one past its last post, before clipping to the feed).

@@ -21,8 +21,9 @@ std::vector<std::string> idsOf(const std::vector<Video>& videos)
     return ids;
 }
 
-// dana's pages hold 20, 5, 20 and 3 posts: the first page waits for the trigger row, the short second page
-// is followed at once by the third, and the fourth answers cursor 0.
+// dana's pages hold 20, 5, 21 and 3 posts: the first page waits for the trigger row, the short second page
+// is followed at once by the third, and the fourth answers cursor 0. The grid has three items a line, so
+// the trigger rows are chosen to sit at the start (12 of 20) and at the end (38 of 46) of their lines.
 TEST_F(FeedPaging, asksAtTheEighthItemFromTheEndChainsShortPagesAndStopsAtCursorZero)
 {
     auto screen = openUser(fixtures::mixedPagesUser);
@@ -35,15 +36,15 @@ TEST_F(FeedPaging, asksAtTheEighthItemFromTheEndChainsShortPagesAndStopsAtCursor
     ASSERT_TRUE(scrollToItem(*screen, 11));
     EXPECT_FALSE(screen->isLoading);
     ASSERT_TRUE(scrollToItem(*screen, 12));
-    ASSERT_TRUE(waitForItems(*screen, 45));
+    ASSERT_TRUE(waitForItems(*screen, 46));
     EXPECT_EQ(cursorsSent(), (Cursors { "0", "20", "25" })) << "the page of 5 is followed without a scroll";
     EXPECT_FALSE(screen->isLoading);
 
     ASSERT_TRUE(scrollToItem(*screen, 35));
-    EXPECT_FALSE(screen->isLoading) << "row 35 is not the eighth from the end of 45";
-    ASSERT_TRUE(scrollToItem(*screen, 37));
-    ASSERT_TRUE(waitForItems(*screen, 48));
-    EXPECT_EQ(cursorsSent(), (Cursors { "0", "20", "25", "45" }));
+    EXPECT_FALSE(screen->isLoading) << "row 35 is not the eighth from the end of 46";
+    ASSERT_TRUE(scrollToItem(*screen, 38));
+    ASSERT_TRUE(waitForItems(*screen, 49));
+    EXPECT_EQ(cursorsSent(), (Cursors { "0", "20", "25", "46" }));
     EXPECT_TRUE(screen->isLoading) << "cursor 0 ends the feed for good";
     EXPECT_EQ(screen->feed.cursor, 0);
 
@@ -52,7 +53,7 @@ TEST_F(FeedPaging, asksAtTheEighthItemFromTheEndChainsShortPagesAndStopsAtCursor
     ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError();
     EXPECT_EQ(cursorsSent().size(), 4u);
     EXPECT_EQ(idsOf(screen->feed.videos), env.primary.catalogue().user(fixtures::mixedPagesUser)->feed.postIds);
-    EXPECT_TRUE(console.contains("CURCUR: 45"));
+    EXPECT_TRUE(console.contains("CURCUR: 46"));
 }
 
 // Every way a next page can fail leaves the grid and the cursor as they were; the trigger row asks again.
@@ -86,8 +87,9 @@ TEST_F(FeedPaging, aFailedNextPageIsAskedForAgainWhenTheTriggerRowComesBackIntoV
         EXPECT_EQ(grid(*screen)->numberOfItemsInSection(0), 20u);
         EXPECT_EQ(screen->feed.cursor, 20);
         EXPECT_TRUE(console.contains("Feed is nil."));
-        if (screen->loadingView)
+        if (screen->loadingView) {
             EXPECT_TRUE(screen->loadingView->isHidden());
+        }
     }
 
     // A slow answer: while it is on its way the trigger row asks for nothing more.
