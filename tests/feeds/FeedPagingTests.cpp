@@ -92,12 +92,18 @@ TEST_F(FeedPaging, aFailedNextPageIsAskedForAgainWhenTheTriggerRowComesBackIntoV
         }
     }
 
-    // A slow answer: while it is on its way the trigger row asks for nothing more.
-    env.primary.faults().push(Endpoint::userFeed, Fault::delay(400ms));
+    // A slow answer: while it is on its way the footer's spinner turns and the trigger row asks for nothing.
+    env.primary.faults().push(Endpoint::userFeed, Fault::delay(1000ms));
     ASSERT_TRUE(scrollToTop(*screen));
-    ASSERT_TRUE(scrollToItem(*screen, 12));
+    ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError(); // past row 12 on the way
     EXPECT_TRUE(screen->isLoading);
+    ASSERT_TRUE(screen->loadingView);
+    auto spinner = screen->loadingView->activityIndicatorr.lock();
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(screen->loadingView->isHidden());
+    EXPECT_TRUE(spinner->isAnimating());
     ASSERT_TRUE(scrollToTop(*screen));
+    EXPECT_FALSE(spinner->isAnimating()) << "the footer has left the screen";
     ASSERT_TRUE(scrollToItem(*screen, 12));
     ASSERT_TRUE(waitForItems(*screen, 40));
     expected.push_back("20");
