@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the feed screen's images (resources/images): the avatar and cover placeholder, the collection logo,
-the grid tile placeholder, the two empty-state pictures, the photo-post badge of a grid tile and the back
+"""Draws the feed screen's images (resources/images): the avatar and cover placeholder, the grid tile
+placeholder, the two empty-state pictures, the photo-post badge of a grid tile and the back
 button's chevron. Plain Python (zlib) so no imaging package is needed; run it again after changing a shape."""
 import math
 import os
@@ -14,7 +14,6 @@ LIGHT = (226, 228, 234)
 PALE = (242, 243, 247)
 WHITE = (255, 255, 255)
 ACCENT = (254, 44, 85)
-TEAL = (37, 244, 238)
 
 
 def png(width, height, pixels):
@@ -78,21 +77,6 @@ def user_placeholder(x, y):
     head = math.hypot(x - c, y - 38) <= 15
     shoulders = math.hypot((x - c) / 28, (y - 84) / 24) <= 1
     return WHITE if head or shoulders else LIGHT
-
-
-def logo_placeholder(x, y):
-    """A dark rounded square with a play mark edged in the service's two colours."""
-    if not in_rounded_rect(x, y, 2, 2, 94, 94, 22):
-        return None
-    play = ((38, 28), (38, 68), (70, 48))
-    shifted = lambda dx, dy: tuple((px + dx, py + dy) for px, py in play)
-    if in_triangle(x, y, *play):
-        return WHITE
-    if in_triangle(x, y, *shifted(-3, -2)):
-        return TEAL
-    if in_triangle(x, y, *shifted(3, 2)):
-        return ACCENT
-    return DARK
 
 
 def feed_placeholder(x, y):
@@ -159,7 +143,6 @@ def back_chevron(x, y):
 
 IMAGES = (
     ("user-placeholder", 96, 96, user_placeholder),
-    ("logo-placeholder", 96, 96, logo_placeholder),
     ("tiktok-feed-placeholder", 75, 100, feed_placeholder),
     ("profile-empty-private", 120, 120, empty_private),
     ("profile-empty-novideo", 120, 120, empty_novideo),
