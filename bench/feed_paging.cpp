@@ -4,8 +4,11 @@
 // screen are loaded (every item has its own picture address, so each is a real download and decode).
 //
 // Figures, all from this one run:
-// - time per item over the first 1,000 items and over the last 1,000, and their ratio (the cost of adding
-//   an item must not grow with the items already shown: at most 1.5x);
+// - the main thread's CPU time per item over the first 1,000 items and over the last 1,000, and their ratio
+//   (the cost of adding an item must not grow with the items already shown: at most 1.5x). CPU time of the
+//   thread that runs the app (paging, inserting, laying out, scrolling, setting up cells) is what grows when
+//   a list view's cost does; waiting for the network and decoding pictures on their own threads is not in
+//   it, so the figure holds on a busy machine. Wall time per item is printed alongside;
 // - resident memory (peak, reset after the first 1,000 items) against the image cache's memory limit: the
 //   decoded thumbnails are bounded by the cache, so the peak must not grow with the items scrolled past.
 
@@ -25,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -50,6 +54,14 @@ long statusKilobytes(const std::string& key)
             return std::stol(line.substr(key.size() + 1));
     return -1;
 }
+// CPU time of the calling thread, in microseconds.
+double threadCpuMicros()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // Starts a new high-water mark of resident memory.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -132,6 +144,8 @@ int main()
         auto* console = std::cout.rdbuf(quiet.rdbuf());
 
         const auto start = Clock::now();
+        const double startCpu = threadCpuMicros();
+        double firstWindowCpu = 0, lastWindowStartCpu = 0;
         navigation->pushViewController(screen, true);
         driver.advance(UINavigationController::transitionDuration);
         auto grid = screen->collectionView.lock();
@@ -155,12 +169,14 @@ int main()
             const std::size_t shown = screen->feed.videos.size();
             if (before < window && shown >= window) {
                 firstWindowEnd = Clock::now();
+                firstWindowCpu = threadCpuMicros() - startCpu;
                 firstWindowItems = shown;
                 rssAfterFirstWindow = statusKilobytes("VmRSS");
                 resetPeakMemory();
             }
             if (before < totalItems - window && shown >= totalItems - window) {
                 lastWindowStart = Clock::now();
+                lastWindowStartCpu = threadCpuMicros();
                 lastWindowItems = totalItems - shown;
             }
             loop->runUntilIdle();
@@ -169,6 +185,7 @@ int main()
                 ok = ok && driver.scrollToBottom(grid);
         }
         const auto end = Clock::now();
+        const double lastWindowCpu = threadCpuMicros() - lastWindowStartCpu;
         std::cout.rdbuf(console);
 
         const long peakAfterFirstWindow = statusKilobytes("VmHWM");
@@ -185,15 +202,21 @@ int main()
             const double last = perItem(end - lastWindowStart, lastWindowItems);
             std::printf("feed paging: %zu items in %zu pages of %zu over loopback, %.1f s in all\n", totalItems, pages,
                 pageSize, std::chrono::duration<double>(end - start).count());
-            std::printf("time per item: first %zu items %.1f us, last %zu items %.1f us, ratio %.2fx (limit 1.50x)\n",
-                firstWindowItems, first, lastWindowItems, last, last / first);
+            const double firstCpu = firstWindowCpu / static_cast<double>(firstWindowItems);
+            const double lastCpu = lastWindowCpu / static_cast<double>(lastWindowItems);
+            std::printf("main-thread CPU per item: first %zu items %.1f us, last %zu items %.1f us, ratio %.2fx "
+                        "(limit 1.50x)\n",
+                firstWindowItems, firstCpu, lastWindowItems, lastCpu, lastCpu / firstCpu);
+            std::printf("wall time per item (network and pictures included): first %.1f us, last %.1f us, ratio "
+                        "%.2fx\n",
+                first, last, last / first);
             std::printf("memory: resident after the first %zu items %.1f MB; peak while scrolling the other %zu "
                         "%.1f MB (growth %.1f MB); image cache %.1f MB held of a %.1f MB limit; %zu grid cells "
                         "made\n",
                 window, rssAfterFirstWindow / 1024.0, totalItems - window, peakAfterFirstWindow / 1024.0,
                 (peakAfterFirstWindow - rssAfterFirstWindow) / 1024.0, cache->memoryCost() / 1048576.0,
                 cache->memoryCostLimit() / 1048576.0, grid->cellsCreated());
-            if (last / first > 1.5)
+            if (lastCpu / firstCpu > 1.5)
                 status = 2;
         }
         navigation.reset();
