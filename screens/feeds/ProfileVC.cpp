@@ -430,6 +430,9 @@ void ProfileVC::btnProfileAct()
         link = &collectionInfo.sourceURL;
     if (!*link)
         return;
-    if (auto url = URL::fromString(**link))
+    // The link comes from the backend; only a web page is handed to the desktop (which would also open
+    // local files or start other programs for other schemes).
+    auto url = URL::fromString(**link);
+    if (url && (url->scheme() == "https" || url->scheme() == "http"))
         UIApplication::shared().openURL(*url);
 }

@@ -159,7 +159,7 @@ protected:
     BackendEnvironment env;
     FakeNetwork network;
     ConsoleCapture console;
-    RecordingURLOpener opener { { "http", "https" } };
+    RecordingURLOpener opener { { "http", "https", "file" } };
     std::shared_ptr<platform::UIStoryboard> storyboard;
     std::shared_ptr<platform::UIViewController> caller;
     std::shared_ptr<platform::UINavigationController> navigation;

@@ -144,6 +144,8 @@ TEST_F(FeedScreen, openOnTikTokOpensTheSourceLinkOfTheScreensRecord)
     withoutLink.sourceURL.reset();
     auto withBadLink = dana;
     withBadLink.sourceURL = "not a link";
+    auto withLocalFile = dana;
+    withLocalFile.sourceURL = "file:///etc/passwd";
     const Case cases[] = {
         { "profile", [&](ProfileVC& s) { s.userInfo = dana; }, { *dana.sourceURL } },
         { "sound",
@@ -161,6 +163,7 @@ TEST_F(FeedScreen, openOnTikTokOpensTheSourceLinkOfTheScreensRecord)
             { *bestOf.sourceURL } },
         { "no link", [&](ProfileVC& s) { s.userInfo = withoutLink; }, {} },
         { "not a link", [&](ProfileVC& s) { s.userInfo = withBadLink; }, {} },
+        { "a local file", [&](ProfileVC& s) { s.userInfo = withLocalFile; }, {} },
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
