@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the feed screen's images (resources/images): the avatar and cover placeholder, the grid tile
-placeholder, the two empty-state pictures, the photo-post badge of a grid tile and the back
-button's chevron. Plain Python (zlib) so no imaging package is needed; run it again after changing a shape."""
+placeholder, the two empty-state pictures, the photo-post badge of a grid tile and the back button's
+chevron. Plain Python (zlib) so no imaging package is needed; run it again after changing a shape."""
 import math
 import os
 import struct
