@@ -90,6 +90,19 @@ devbackend::Catalogue benchCatalogue()
     return catalogue;
 }
 
+// What the screen's list of received items occupies: the records and the heap blocks of their texts.
+double feedMegabytes(const std::vector<Video>& videos)
+{
+    auto text = [](const std::optional<std::string>& t) {
+        return t && t->capacity() > 15 ? static_cast<double>(t->capacity() + 1 + 16) : 0.0;
+    };
+    double bytes = static_cast<double>(videos.capacity() * sizeof(Video));
+    for (const auto& v : videos)
+        bytes += text(v.id) + text(v.url) + text(v.imgUrl) + text(v.noWMUrl) + text(v.hdUrl) + text(v.username)
+            + text(v.profilePicURL);
+    return bytes / 1048576.0;
+}
+
 bool thumbnailsLoading(const std::shared_ptr<UICollectionView>& grid)
 {
     for (const auto& cell : grid->visibleCells())
@@ -212,10 +225,11 @@ int main()
                 first, last, last / first);
             std::printf("memory: resident after the first %zu items %.1f MB; peak while scrolling the other %zu "
                         "%.1f MB (growth %.1f MB); image cache %.1f MB held of a %.1f MB limit; %zu grid cells "
-                        "made\n",
+                        "made; the %zu items the screen keeps take %.1f MB of that\n",
                 window, rssAfterFirstWindow / 1024.0, totalItems - window, peakAfterFirstWindow / 1024.0,
                 (peakAfterFirstWindow - rssAfterFirstWindow) / 1024.0, cache->memoryCost() / 1048576.0,
-                cache->memoryCostLimit() / 1048576.0, grid->cellsCreated());
+                cache->memoryCostLimit() / 1048576.0, grid->cellsCreated(), screen->feed.videos.size(),
+                feedMegabytes(screen->feed.videos));
             if (lastCpu / firstCpu > 1.5)
                 status = 2;
         }
