@@ -24,4 +24,5 @@ void linkAppClasses()
     QV_LINK_CLASS(CollectionTBC);
     QV_LINK_CLASS(VideoCVC);
     QV_LINK_CLASS(PostDetailCell);
+    QV_LINK_CLASS(CollectionReusableView);
 }

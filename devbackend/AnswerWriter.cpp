@@ -141,8 +141,9 @@ nlohmann::json AnswerWriter::feedPage(const FixtureFeed& feed, const std::option
         return failure();
     nlohmann::json videos = nlohmann::json::array();
     auto total = static_cast<std::int64_t>(feed.postIds.size());
-    auto pageSize = static_cast<std::int64_t>(std::max<std::size_t>(feed.pageSize, 1));
-    auto end = std::min(total, *cursor + pageSize);
+    auto end = *cursor >= total
+        ? total
+        : std::min(total, static_cast<std::int64_t>(feed.pageEnd(static_cast<std::size_t>(*cursor))));
     for (auto i = *cursor; i < end; ++i) {
         if (const auto* post = catalogue_.post(feed.postIds[static_cast<std::size_t>(i)]))
             videos.push_back(video(*post));

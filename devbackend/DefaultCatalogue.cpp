@@ -78,6 +78,9 @@ Catalogue Catalogue::makeDefault()
     catalogue.addUser(alice);
     catalogue.addUser(addAccount(catalogue, fixtures::smallUser, "Bob Sample", 1, 3, 0, 20));
     catalogue.addUser(addAccount(catalogue, fixtures::shortPagesUser, "Carol Fixture", 2, 12, 4, 5));
+    auto dana = addAccount(catalogue, fixtures::mixedPagesUser, "Dana Pages", 7, 49, 4, 20);
+    dana.feed.pageSizes = { 20, 5, 21, 3 };
+    catalogue.addUser(dana);
 
     auto pat = addAccount(catalogue, fixtures::privateUser, "Pat Private", 3, 6, 0, 20);
     pat.isPrivate = true;

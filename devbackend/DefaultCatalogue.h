@@ -9,6 +9,7 @@ namespace devbackend::fixtures {
 inline constexpr std::string_view pagedUser = "alice"; // 45 posts, 20 a page: 20, 20 and 5
 inline constexpr std::string_view smallUser = "bob"; // 3 video posts on one page (cursor 0)
 inline constexpr std::string_view shortPagesUser = "carol"; // 12 posts, 5 a page: 5, 5 and 2
+inline constexpr std::string_view mixedPagesUser = "dana"; // 49 posts in pages of 20, 5, 21 and 3
 inline constexpr std::string_view privateUser = "private_pat"; // isPrivate; its feed answers status 0
 inline constexpr std::string_view emptyFeedUser = "empty_emma"; // isEmptyFeed; its feed is one empty page
 inline constexpr std::string_view userWithoutPicture = "nopic_nina"; // no profilePicURL

@@ -137,6 +137,58 @@ void UICollectionView::computeLayout()
     lines_.clear();
     footers_.clear();
     auto ds = dataSource_.lock();
+    const std::size_t sections = ds ? ds->numberOfSectionsInCollectionView(*this) : 0;
+    double along = 0;
+    for (std::size_t s = 0; s < sections; ++s) {
+        itemCounts_.push_back(ds->collectionViewNumberOfItemsInSection(*this, s));
+        sectionStarts_.push_back(frames_.size());
+        along = layoutSection(s, 0, along);
+    }
+    setContentSize(contentSizeFor(along));
+}
+
+// Items appended to the last section move nothing before that section's last line: only that line, the
+// new items and the footer are laid out again, so a grid that grows one item at a time costs the same
+// for its ten-thousandth item as for its tenth.
+bool UICollectionView::extendLayout(const Updates& updates)
+{
+    if (!loaded_ || !(laidOutSize_ == bounds().size) || itemCounts_.empty() || !updates.deleted.empty())
+        return false;
+    auto ds = dataSource_.lock();
+    const std::size_t s = itemCounts_.size() - 1;
+    const std::size_t before = itemCounts_[s];
+    for (auto& indexPath : updates.inserted)
+        if (indexPath.section != s || indexPath.row < before)
+            return false;
+    const std::size_t after = ds->collectionViewNumberOfItemsInSection(*this, s);
+    if (after != before + updates.inserted.size())
+        return false; // the paths are distinct and past the old end, so they fill [before, after) exactly
+
+    // Back to the start of the section's last line; a section without lines is laid out whole.
+    if (lines_.empty() || lines_.back().first < sectionStarts_[s])
+        return false;
+    const std::size_t firstRow = lines_.back().first - sectionStarts_[s];
+    const double along = lines_.back().start;
+    lines_.pop_back();
+    frames_.resize(sectionStarts_[s] + firstRow);
+    footers_.pop_back();
+    itemCounts_[s] = after;
+    setContentSize(contentSizeFor(layoutSection(s, firstRow, along, true)));
+    return true;
+}
+
+CGSize UICollectionView::contentSizeFor(double along) const
+{
+    const CGRect b = bounds();
+    const bool vertical = layout_->scrollDirection == UICollectionViewFlowLayout::ScrollDirection::vertical;
+    return vertical ? CGSize { b.width(), along } : CGSize { along, b.height() };
+}
+
+// Lays out the items of section `s` from `firstRow` on (itemCounts_[s] of them in all), starting at `along`,
+// then its footer; returns where the section ends. `resumeAtLine` continues a section whose earlier lines
+// stand, so its leading inset is already behind.
+double UICollectionView::layoutSection(std::size_t s, std::size_t firstRow, double along, bool resumeAtLine)
+{
     const CGRect b = bounds();
     const bool vertical = layout_->scrollDirection == UICollectionViewFlowLayout::ScrollDirection::vertical;
     auto flow = std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(delegate_.lock());
@@ -146,70 +198,64 @@ void UICollectionView::computeLayout()
     const double acrossBefore = vertical ? in.left : in.top, acrossAfter = vertical ? in.right : in.bottom;
     const double alongBefore = vertical ? in.top : in.left, alongAfter = vertical ? in.bottom : in.right;
     const double available = std::max(0.0, extent - acrossBefore - acrossAfter);
-    double along = 0;
 
-    const std::size_t sections = ds ? ds->numberOfSectionsInCollectionView(*this) : 0;
-    for (std::size_t s = 0; s < sections; ++s) {
-        const std::size_t count = ds->collectionViewNumberOfItemsInSection(*this, s);
-        itemCounts_.push_back(count);
-        sectionStarts_.push_back(frames_.size());
-        std::vector<CGSize> sizes(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            auto size
-                = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(*this, *layout_, { s, i }) : std::nullopt;
-            sizes[i] = size.value_or(layout_->itemSize);
-        }
-        along += alongBefore;
-        std::size_t i = 0;
-        while (i < count) {
-            // Fill one line.
-            std::size_t end = i;
-            double used = 0;
-            while (end < count) {
-                double across = vertical ? sizes[end].width : sizes[end].height;
-                double needed = used + (end > i ? layout_->minimumInteritemSpacing : 0) + across;
-                if (end > i && needed > available + 1e-9)
-                    break;
-                used = needed;
-                ++end;
-            }
-            double sum = 0, lineLength = 0;
-            for (std::size_t k = i; k < end; ++k) {
-                sum += vertical ? sizes[k].width : sizes[k].height;
-                lineLength = std::max(lineLength, vertical ? sizes[k].height : sizes[k].width);
-            }
-            const std::size_t n = end - i;
-            const bool full = end < count;
-            double gap
-                = (full && n > 1) ? (available - sum) / static_cast<double>(n - 1) : layout_->minimumInteritemSpacing;
-            double across = acrossBefore;
-            for (std::size_t k = i; k < end; ++k) {
-                const CGSize sz = sizes[k];
-                const double itemAlong = along + (lineLength - (vertical ? sz.height : sz.width)) / 2;
-                frames_.push_back(vertical ? CGRect { across, itemAlong, sz.width, sz.height }
-                                           : CGRect { itemAlong, across, sz.width, sz.height });
-                across += (vertical ? sz.width : sz.height) + gap;
-            }
-            lines_.push_back({ along, along + lineLength, i + sectionStarts_[s], end + sectionStarts_[s] });
-            along += lineLength;
-            i = end;
-            if (i < count)
-                along += layout_->minimumLineSpacing;
-        }
-        along += alongAfter;
-        auto footer
-            = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(*this, *layout_, s) : std::nullopt;
-        CGSize fs = footer.value_or(layout_->footerReferenceSize);
-        double footerLength = vertical ? fs.height : fs.width;
-        if (footerLength > 0 && (vertical ? fs.width : fs.height) > 0) {
-            footers_.push_back(vertical ? CGRect { 0, along, b.width(), footerLength }
-                                        : CGRect { along, 0, footerLength, b.height() });
-            along += footerLength;
-        } else {
-            footers_.push_back({});
-        }
+    const std::size_t count = itemCounts_[s];
+    std::vector<CGSize> sizes(count - firstRow);
+    for (std::size_t i = firstRow; i < count; ++i) {
+        auto size = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(*this, *layout_, { s, i }) : std::nullopt;
+        sizes[i - firstRow] = size.value_or(layout_->itemSize);
     }
-    setContentSize(vertical ? CGSize { b.width(), along } : CGSize { along, b.height() });
+    auto sizeAt = [&](std::size_t i) -> const CGSize& { return sizes[i - firstRow]; };
+    if (!resumeAtLine)
+        along += alongBefore;
+    std::size_t i = firstRow;
+    while (i < count) {
+        // Fill one line.
+        std::size_t end = i;
+        double used = 0;
+        while (end < count) {
+            double across = vertical ? sizeAt(end).width : sizeAt(end).height;
+            double needed = used + (end > i ? layout_->minimumInteritemSpacing : 0) + across;
+            if (end > i && needed > available + 1e-9)
+                break;
+            used = needed;
+            ++end;
+        }
+        double sum = 0, lineLength = 0;
+        for (std::size_t k = i; k < end; ++k) {
+            sum += vertical ? sizeAt(k).width : sizeAt(k).height;
+            lineLength = std::max(lineLength, vertical ? sizeAt(k).height : sizeAt(k).width);
+        }
+        const std::size_t n = end - i;
+        const bool full = end < count;
+        double gap
+            = (full && n > 1) ? (available - sum) / static_cast<double>(n - 1) : layout_->minimumInteritemSpacing;
+        double across = acrossBefore;
+        for (std::size_t k = i; k < end; ++k) {
+            const CGSize sz = sizeAt(k);
+            const double itemAlong = along + (lineLength - (vertical ? sz.height : sz.width)) / 2;
+            frames_.push_back(vertical ? CGRect { across, itemAlong, sz.width, sz.height }
+                                       : CGRect { itemAlong, across, sz.width, sz.height });
+            across += (vertical ? sz.width : sz.height) + gap;
+        }
+        lines_.push_back({ along, along + lineLength, i + sectionStarts_[s], end + sectionStarts_[s] });
+        along += lineLength;
+        i = end;
+        if (i < count)
+            along += layout_->minimumLineSpacing;
+    }
+    along += alongAfter;
+    auto footer = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(*this, *layout_, s) : std::nullopt;
+    CGSize fs = footer.value_or(layout_->footerReferenceSize);
+    double footerLength = vertical ? fs.height : fs.width;
+    if (footerLength > 0 && (vertical ? fs.width : fs.height) > 0) {
+        footers_.push_back(
+            vertical ? CGRect { 0, along, b.width(), footerLength } : CGRect { along, 0, footerLength, b.height() });
+        along += footerLength;
+    } else {
+        footers_.push_back({});
+    }
+    return along;
 }
 
 void UICollectionView::recycleCell(const IndexPath& ip, const std::shared_ptr<UICollectionViewCell>& cell)
@@ -452,7 +498,8 @@ void UICollectionView::applyUpdates(Updates updates)
         return;
     }
     visible_.move(updates, [this](const auto& entry) { recycleCell(entry.first, entry.second); });
-    computeLayout();
+    if (!extendLayout(updates))
+        computeLayout();
     CGPoint max = maximumContentOffset(), offset = contentOffset();
     setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
     layoutVisibleViews();

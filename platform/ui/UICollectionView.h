@@ -98,6 +98,9 @@ private:
     }
     IndexPath indexPathAtFlat(std::size_t flat) const;
     void computeLayout();
+    bool extendLayout(const Updates& updates);
+    double layoutSection(std::size_t section, std::size_t firstRow, double along, bool resumeAtLine = false);
+    CGSize contentSizeFor(double along) const;
     void layoutVisibleViews();
     void updateVisibleViews();
     void recycleCell(const IndexPath& indexPath, const std::shared_ptr<UICollectionViewCell>& cell);

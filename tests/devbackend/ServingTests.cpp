@@ -239,6 +239,7 @@ TEST_F(DevBackendTest, feedsPageUntilTheCursorReturnsToZero)
     } cases[] = {
         { userFeedPath, "username", std::string(fixtures::pagedUser), { 20, 20, 5 } },
         { userFeedPath, "username", std::string(fixtures::shortPagesUser), { 5, 5, 2 } },
+        { userFeedPath, "username", std::string(fixtures::mixedPagesUser), { 20, 5, 21, 3 } },
         { userFeedPath, "username", std::string(fixtures::smallUser), { 3 } },
         { userFeedPath, "username", std::string(fixtures::emptyFeedUser), { 0 } },
         { musicFeedPath, "id", std::string(fixtures::soundId), { 10, 10, 5 } },

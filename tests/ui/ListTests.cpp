@@ -156,6 +156,7 @@ class Pages : public UICollectionViewDataSource, public UICollectionViewDelegate
 public:
     std::size_t count = 4;
     CGSize footer { 375, 55 };
+    std::function<CGSize(std::size_t row)> sizeOfRow; // none: three portrait tiles a row
     std::vector<std::string> events;
     std::size_t collectionViewNumberOfItemsInSection(UICollectionView&, std::size_t) override { return count; }
     std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(
@@ -169,10 +170,12 @@ public:
         return cv.dequeueReusableSupplementaryView(kind, "footer", ip);
     }
     std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(
-        UICollectionView& cv, UICollectionViewFlowLayout&, const IndexPath&) override
+        UICollectionView& cv, UICollectionViewFlowLayout&, const IndexPath& ip) override
     {
         if (cv.collectionViewLayout()->scrollDirection == UICollectionViewFlowLayout::ScrollDirection::horizontal)
             return cv.bounds().size;
+        if (sizeOfRow)
+            return sizeOfRow(ip.row);
         double w = (375.0 - 6) / 3;
         return CGSize { w, w / 125 * 167 };
     }
@@ -273,6 +276,47 @@ TEST_F(Lists, GridOfThreeColumnsWithAFooterThatCollapsesAndBatchInserts)
     EXPECT_EQ(screen.pages->events.back(), "show 20");
     EXPECT_NE(
         std::find(screen.pages->events.begin(), screen.pages->events.end(), "footer gone"), screen.pages->events.end());
+}
+
+// Appending lays out only the grid's last line again; the result must be the layout of the whole grid.
+TEST_F(Lists, ItemsAppendedInBatchesLandWhereALayoutOfTheWholeGridPutsThem)
+{
+    auto sizeOfRow = [](std::size_t row) {
+        return CGSize { 60.0 + static_cast<double>(row * 37 % 90), 90.0 + static_cast<double>(row * 53 % 70) };
+    };
+    auto makeGrid = [&](std::size_t count) {
+        auto screen = std::make_unique<GridScreen>(false, CGRect { 0, 0, 375, 600 });
+        screen->grid->collectionViewLayout()->sectionInset = { 7, 11, 13, 5 };
+        screen->grid->collectionViewLayout()->minimumInteritemSpacing = 5;
+        screen->pages->sizeOfRow = sizeOfRow;
+        screen->pages->count = count;
+        return screen;
+    };
+    auto growing = makeGrid(1);
+    auto driver = UIDriver::showing(growing->vc);
+    // One item a batch, then two in one batch, then two batches nested in one.
+    for (std::size_t n = 2; n <= 30; ++n)
+        growing->grid->performBatchUpdates([&] {
+            growing->pages->count = n;
+            growing->grid->insertItems({ { 0, n - 1 } });
+        });
+    growing->grid->performBatchUpdates([&] {
+        growing->pages->count = 32;
+        growing->grid->insertItems({ { 0, 30 }, { 0, 31 } });
+    });
+    growing->grid->performBatchUpdates([&] {
+        growing->pages->count = 34;
+        growing->grid->insertItems({ { 0, 32 } });
+        growing->grid->performBatchUpdates([&] { growing->grid->insertItems({ { 0, 33 } }); });
+    });
+
+    auto whole = makeGrid(34);
+    whole->grid->reloadData();
+    ASSERT_EQ(growing->grid->numberOfItemsInSection(0), 34u);
+    for (std::size_t row = 0; row < 34; ++row)
+        EXPECT_EQ(growing->grid->frameForItem({ 0, row }), whole->grid->frameForItem({ 0, row })) << "row " << row;
+    EXPECT_EQ(growing->grid->frameForFooter(0), whole->grid->frameForFooter(0));
+    EXPECT_EQ(growing->grid->contentSize(), whole->grid->contentSize());
 }
 
 } // namespace

@@ -1,0 +1,219 @@
+#include "devbackend/Fault.h"
+#include "screens/feeds/CollectionReusableView.h"
+#include "tests/feeds/FeedFixture.h"
+
+#include <chrono>
+
+namespace {
+using devbackend::Endpoint;
+using devbackend::Fault;
+namespace fixtures = devbackend::fixtures;
+using namespace std::chrono_literals;
+using Cursors = std::vector<std::string>;
+
+class FeedPaging : public FeedFixture { };
+
+std::vector<std::string> idsOf(const std::vector<Video>& videos)
+{
+    std::vector<std::string> ids;
+    for (const auto& video : videos)
+        ids.push_back(video.id.value_or(""));
+    return ids;
+}
+
+// dana's pages hold 20, 5, 21 and 3 posts: the first page waits for the trigger row, the short second page
+// is followed at once by the third, and the fourth answers cursor 0. The grid has three items a line, so
+// the trigger rows are chosen to sit at the start (12 of 20) and at the end (38 of 46) of their lines.
+TEST_F(FeedPaging, asksAtTheEighthItemFromTheEndChainsShortPagesAndStopsAtCursorZero)
+{
+    auto screen = openUser(fixtures::mixedPagesUser);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForItems(*screen, 20));
+    EXPECT_EQ(cursorsSent(), (Cursors { "0" }));
+    EXPECT_FALSE(screen->isLoading);
+
+    // Rows up to 11 are on screen from the start; none of them asks for more.
+    ASSERT_TRUE(scrollToItem(*screen, 11));
+    EXPECT_FALSE(screen->isLoading);
+    ASSERT_TRUE(scrollToItem(*screen, 12));
+    ASSERT_TRUE(waitForItems(*screen, 46));
+    EXPECT_EQ(cursorsSent(), (Cursors { "0", "20", "25" })) << "the page of 5 is followed without a scroll";
+    EXPECT_FALSE(screen->isLoading);
+
+    ASSERT_TRUE(scrollToItem(*screen, 35));
+    EXPECT_FALSE(screen->isLoading) << "row 35 is not the eighth from the end of 46";
+    ASSERT_TRUE(scrollToItem(*screen, 38));
+    ASSERT_TRUE(waitForItems(*screen, 49));
+    EXPECT_EQ(cursorsSent(), (Cursors { "0", "20", "25", "46" }));
+    EXPECT_TRUE(screen->isLoading) << "cursor 0 ends the feed for good";
+    EXPECT_EQ(screen->feed.cursor, 0);
+
+    // Past every trigger row again, up and down: the ended feed asks for nothing.
+    ASSERT_TRUE(scrollToTop(*screen));
+    ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError();
+    EXPECT_EQ(cursorsSent().size(), 4u);
+    EXPECT_EQ(idsOf(screen->feed.videos), env.primary.catalogue().user(fixtures::mixedPagesUser)->feed.postIds);
+    EXPECT_TRUE(console.contains("CURCUR: 46"));
+}
+
+// Every way a next page can fail leaves the grid and the cursor as they were; the trigger row asks again.
+TEST_F(FeedPaging, aFailedNextPageIsAskedForAgainWhenTheTriggerRowComesBackIntoView)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+    } const cases[] = {
+        { "HTTP 500", Fault::status(500, R"({"status":1,"videos":[],"maxCursor":0})") },
+        { "HTTP 404", Fault::status(404) },
+        { "empty body", Fault::emptyBody() },
+        { "HTML page", Fault::htmlPage() },
+        { "wrong types", Fault::body(R"({"status":1,"videos":"none","maxCursor":"40"})") },
+        { "status 0", Fault::body(R"({"status":0,"videos":[{"id":"x"}],"maxCursor":0})") },
+        { "dropped mid-body", Fault::dropMidBody() },
+    };
+    auto screen = openUser(fixtures::pagedUser);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForItems(*screen, 20));
+    Cursors expected { "0" };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.primary.faults().push(Endpoint::userFeed, c.fault);
+        ASSERT_TRUE(scrollToTop(*screen));
+        ASSERT_TRUE(scrollToItem(*screen, 12));
+        expected.push_back("20");
+        ASSERT_TRUE(driver->runUntil([&] { return !screen->isLoading && pendingFeedRequests() == 0; }));
+        EXPECT_EQ(cursorsSent(), expected);
+        EXPECT_EQ(screen->feed.videos.size(), 20u);
+        EXPECT_EQ(grid(*screen)->numberOfItemsInSection(0), 20u);
+        EXPECT_EQ(screen->feed.cursor, 20);
+        EXPECT_TRUE(console.contains("Feed is nil."));
+        if (screen->loadingView) {
+            EXPECT_TRUE(screen->loadingView->isHidden());
+        }
+    }
+
+    // A slow answer: while it is on its way the footer's spinner turns (inside the footer that the failures
+    // hid: nothing shows it again) and the trigger row asks for nothing.
+    env.primary.faults().push(Endpoint::userFeed, Fault::delay(1000ms));
+    ASSERT_TRUE(scrollToTop(*screen));
+    ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError(); // past row 12 on the way
+    EXPECT_TRUE(screen->isLoading);
+    ASSERT_TRUE(screen->loadingView);
+    auto spinner = screen->loadingView->activityIndicatorr.lock();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(screen->loadingView->isHidden());
+    EXPECT_TRUE(spinner->isAnimating());
+    ASSERT_TRUE(scrollToTop(*screen));
+    EXPECT_FALSE(spinner->isAnimating()) << "the footer has left the screen";
+    ASSERT_TRUE(scrollToItem(*screen, 12));
+    ASSERT_TRUE(waitForItems(*screen, 40));
+    expected.push_back("20");
+    EXPECT_EQ(cursorsSent(), expected);
+}
+
+// Feeds whose pages are short fill the grid without a scroll; a full first page waits.
+TEST_F(FeedPaging, shortPagesOfEachScreenTypeAreChainedUntilCursorZero)
+{
+    const std::string soundLink = "/tiktok/music/summer-tune-" + std::string(fixtures::soundId);
+    const std::string collectionLink = "/tiktok/@alice/collection/best-of-" + std::string(fixtures::collectionId);
+    struct Case {
+        const char* name;
+        std::function<void(ProfileVC&)> fill;
+        Endpoint endpoint;
+        std::string key, value;
+        Cursors cursors;
+        std::size_t items;
+        bool ended;
+        std::string title, second, name_;
+    };
+    auto asUser = [&](std::string_view username) {
+        auto info = user(username);
+        return [info](ProfileVC& screen) { screen.userInfo = info; };
+    };
+    auto soundInfo = sound(soundLink);
+    auto collectionInfo = collection(collectionLink);
+    const Case cases[] = {
+        { "pages of 5, 5 and 2", asUser(fixtures::shortPagesUser), Endpoint::userFeed, "username", "carol",
+            { "0", "5", "10" }, 12, true, "carol", "carol", "Carol Fixture" },
+        { "one page with cursor 0", asUser(fixtures::smallUser), Endpoint::userFeed, "username", "bob", { "0" }, 3,
+            true, "bob", "bob", "Bob Sample" },
+        { "a sound's first page of 10",
+            [&](ProfileVC& s) {
+                s.musicInfo = soundInfo;
+                s.screenType = ProfileVC::ScreenType::music;
+            },
+            Endpoint::musicFeed, "id", std::string(fixtures::soundId), { "0" }, 10, false, "Summer Tune", "DJ Sample",
+            "Summer Tune" },
+        { "a collection's pages of 4",
+            [&](ProfileVC& s) {
+                s.collectionInfo = collectionInfo;
+                s.screenType = ProfileVC::ScreenType::collection;
+            },
+            Endpoint::collectionFeed, "id", std::string(fixtures::collectionId), { "0", "4" }, 8, true, "Best Of",
+            "Best Of", "alice" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.primary.clearRequests();
+        auto screen = open(c.fill);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitForItems(*screen, c.items));
+        EXPECT_EQ(cursorsSent(c.endpoint), c.cursors);
+        for (const auto& request : env.primary.requests(c.endpoint))
+            EXPECT_EQ(request.query.value(c.key), c.value);
+        EXPECT_EQ(screen->isLoading, c.ended);
+        EXPECT_EQ(screen->lblTitleUsername.lock()->text(), c.title);
+        EXPECT_EQ(screen->lblUsername.lock()->text(), c.second);
+        EXPECT_EQ(screen->lblProfileName.lock()->text(), c.name_);
+        EXPECT_EQ(screen->btnProfile.lock()->title(platform::UIControlState::normal), "Open on TikTok");
+        EXPECT_FALSE(grid(*screen)->isHidden());
+        EXPECT_TRUE(screen->emptyView.lock()->isHidden());
+        navigation->popViewController(false);
+        driver->settle();
+    }
+}
+
+// Coming back from a post keeps the grid and its position, and asks for nothing.
+TEST_F(FeedPaging, aTappedPostOpensItsDetailFromTheProfileAndTheGridStaysOnReturn)
+{
+    auto screen = openUser(fixtures::mixedPagesUser);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForItems(*screen, 20));
+    const auto& photo = screen->feed.videos[3]; // every fourth of dana's posts is a photo post
+    ASSERT_TRUE(photo.images);
+
+    ASSERT_TRUE(driver->selectItem(grid(*screen), { 0, 3 })) << driver->lastError();
+    driver->advance(platform::UINavigationController::transitionDuration);
+    auto carousel = std::dynamic_pointer_cast<CarouselDetailVC>(navigation->topViewController());
+    ASSERT_TRUE(carousel) << "on top: " << navigation->topViewController()->className();
+    ASSERT_TRUE(carousel->postDetail);
+    EXPECT_EQ(carousel->postDetail->id, photo.id);
+    EXPECT_EQ(carousel->postDetail->images, photo.images);
+    EXPECT_EQ(carousel->postDetail->username, photo.username);
+    EXPECT_EQ(carousel->postDetail->profilePicURL, photo.profilePicURL);
+    EXPECT_EQ(carousel->postUrl, photo.url.value_or("(none)"));
+    EXPECT_TRUE(carousel->fromProfile);
+
+    const double offset = grid(*screen)->contentOffset().y;
+    navigation->popViewController(true);
+    driver->advance(platform::UINavigationController::transitionDuration);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->feed.videos.size(), 20u);
+    EXPECT_EQ(grid(*screen)->contentOffset().y, offset);
+    EXPECT_EQ(cursorsSent(), (Cursors { "0" }));
+
+    const auto& video = screen->feed.videos[0];
+    ASSERT_TRUE(driver->selectItem(grid(*screen), { 0, 0 })) << driver->lastError();
+    driver->advance(platform::UINavigationController::transitionDuration);
+    auto detail = std::dynamic_pointer_cast<VideoDetailVC>(navigation->topViewController());
+    ASSERT_TRUE(detail) << "on top: " << navigation->topViewController()->className();
+    EXPECT_EQ(detail->postDetail.id, video.id);
+    EXPECT_EQ(detail->postDetail.noWMUrl, video.noWMUrl);
+    EXPECT_EQ(detail->postDetail.hdUrl, video.hdUrl);
+    EXPECT_EQ(detail->postDetail.imgUrl, video.imgUrl);
+    EXPECT_FALSE(detail->postDetail.images);
+    EXPECT_EQ(detail->postUrl, video.url.value_or("(none)"));
+    EXPECT_TRUE(detail->fromProfile);
+}
+
+} // namespace
