@@ -1,4 +1,5 @@
 #include "data/StatusBase.h"
+#include "devbackend/DefaultCatalogue.h"
 #include "devbackend/Endpoint.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIImageView.h"
@@ -7,6 +8,7 @@
 #include "screens/collections/CollectionDetailVC.h"
 #include "screens/collections/CollectionsVC.h"
 #include "screens/feeds/VideoCVC.h"
+#include "screens/post/VideoDetailVC.h"
 #include "tests/collections/CollectionsFixture.h"
 
 using namespace platform;
@@ -30,9 +32,15 @@ protected:
     std::vector<std::string> storedUrls(std::size_t collection) const
     {
         std::vector<std::string> urls;
-        for (const auto& video : storedDocument()["collections"][collection]["videos"])
+        const auto document = storedDocument();
+        for (const auto& video : document["collections"][collection]["videos"])
             urls.push_back(video["url"]);
         return urls;
+    }
+
+    std::shared_ptr<VideoDetailVC> openedPost() const
+    {
+        return std::dynamic_pointer_cast<VideoDetailVC>(tabNavigation(1)->viewControllers().back());
     }
 
     static std::string imageOf(const std::shared_ptr<UICollectionViewCell>& cell)
@@ -168,10 +176,12 @@ TEST_F(CollectionDetail, renameFollowsTheNameRulesAndKeepsThePostsAndThePlace)
         EXPECT_EQ(field->text(), before);
         EXPECT_EQ(field->placeholder(), "Cars");
         EXPECT_TRUE(alert->actions()[1]->isEnabled());
-        if (c.clearFirst)
+        if (c.clearFirst) {
             ASSERT_TRUE(driver->clear(field)) << driver->lastError();
-        if (!c.typed.empty())
+        }
+        if (!c.typed.empty()) {
             ASSERT_TRUE(driver->type(field, c.typed)) << driver->lastError();
+        }
         EXPECT_EQ(alert->actions()[1]->isEnabled(), c.renameEnabled);
         if (c.stored.empty()) {
             chooseAlertAction("Cancel");
@@ -220,20 +230,55 @@ TEST_F(CollectionDetail, theBackButtonReturnsToTheTab)
     EXPECT_EQ(tabNavigation(1)->viewControllers().size(), 1u);
 }
 
-TEST_F(CollectionDetail, downloadOfflineOffersTryAgainAndCancelAndSendsNothing)
+TEST_F(CollectionDetail, downloadResolvesTheLinkAndOpensThePostsDetail)
 {
     appStatus.isR = false;
-    store({ { "Cars", { post(1) } } });
+    const std::string link = env.primary.url("/tiktok/@alice/video/" + std::string(devbackend::fixtures::videoPostId));
+    store({ { "Cars", { post(1), { jpegThumbnail(), link } } } });
     auto detail = openCollection(0);
+    tapItem(detail, 1);
+    chooseAlertAction("Download");
+    ASSERT_TRUE(driver->runUntil([&] { return openedPost() != nullptr; }, 20)) << driver->dump();
+    driver->advance(1);
+    EXPECT_EQ(openedPost()->postUrl, link);
+    const auto sent = env.primary.requests(devbackend::Endpoint::home);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().form.value("inputText"), link);
+
+    // Coming back reloads the grid from the stored list.
+    ASSERT_TRUE(driver->swipeBack(tabNavigation(1))) << driver->lastError();
+    driver->advance(1);
+    EXPECT_EQ(tabNavigation(1)->viewControllers().back(), detail);
+    EXPECT_EQ(detail->collectionView.lock()->numberOfItemsInSection(0), 2u);
+}
+
+TEST_F(CollectionDetail, downloadOfflineAsksToTryAgainAndGoesOnOnceConnected)
+{
+    appStatus.isR = false;
+    const std::string link = env.primary.url("/tiktok/@alice/video/" + std::string(devbackend::fixtures::videoPostId));
+    store({ { "Cars", { { jpegThumbnail(), link } } } });
+    auto detail = openCollection(0);
+    const ShownPopup offline { "Connection Error", "Please check your internet connection.",
+        { "Try Again", "Cancel" } };
     network.setOffline();
+
     tapItem(detail, 0);
     chooseAlertAction("Download");
-    EXPECT_EQ(presentedPopup(),
-        (ShownPopup { "Connection Error", "Please check your internet connection.", { "Try Again", "Cancel" } }));
+    EXPECT_EQ(presentedPopup(), offline);
     tapPopupButton("Cancel");
     EXPECT_FALSE(presentedPopup());
+
+    tapItem(detail, 0);
+    chooseAlertAction("Download");
+    tapPopupButton("Try Again");
+    EXPECT_EQ(presentedPopup(), offline) << "still offline: the check is made again";
     EXPECT_TRUE(env.primary.requests(devbackend::Endpoint::home).empty());
     EXPECT_EQ(tabNavigation(1)->viewControllers().back(), detail);
+
+    network.setOnline();
+    tapPopupButton("Try Again");
+    ASSERT_TRUE(driver->runUntil([&] { return openedPost() != nullptr; }, 20)) << driver->dump();
+    EXPECT_EQ(env.primary.requests(devbackend::Endpoint::home).size(), 1u);
 }
 
 TEST_F(CollectionDetail, tenThousandPostsDecodeOnlyTheItemsOnShow)

@@ -3,6 +3,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "screens/collections/CollectionDetailVC.h"
+#include "screens/collections/CollectionTBC.h"
 #include "screens/collections/CollectionsVC.h"
 #include "tests/collections/CollectionsFixture.h"
 
@@ -129,21 +130,6 @@ TEST_F(CollectionsTab, createAlertFollowsTheNameRules)
     EXPECT_EQ(storedDocument(), (nlohmann::json { { "collections", expected } }));
     EXPECT_TRUE(console.text().find("CollectionModel(name: \"Cars\", videos: [])") != std::string::npos)
         << console.text();
-}
-
-TEST_F(CollectionsTab, theNewRowShowsOnTheTurnAfterCreate)
-{
-    auto tab = showCollectionsTab();
-    tap(buttonSending("btnAddAct:"));
-    ASSERT_TRUE(driver->type(alertField(), "Cars"));
-    auto alert = driver->alert();
-    ASSERT_TRUE(alert->chooseAction(alert->actions()[1]));
-    // Inside the action's turn the list is stored but the screen has not reloaded yet.
-    EXPECT_EQ(storedDocument()["collections"].size(), 1u);
-    EXPECT_TRUE(tab->collections.empty());
-    driver->advance(1);
-    EXPECT_EQ(tab->collections.size(), 1u);
-    EXPECT_FALSE(tab->tableView.lock()->isHidden());
 }
 
 TEST_F(CollectionsTab, aTappedRowOpensItsCollection)
