@@ -214,10 +214,10 @@ void CollectionDetailVC::renameCollection(UIAlertController& alert)
     const std::string name = CollectionNameAlert::enteredName(alert);
     // The stored list is read afresh; one that cannot be read (or lost this collection) stays as it is.
     auto stored = CollectionList::storedCollections();
-    if (collectionIndex < 0 || static_cast<std::size_t>(collectionIndex) >= stored.size())
-        return;
-    stored[static_cast<std::size_t>(collectionIndex)].name = name;
-    saveCollections(std::move(stored));
+    if (collectionIndex >= 0 && static_cast<std::size_t>(collectionIndex) < stored.size()) {
+        stored[static_cast<std::size_t>(collectionIndex)].name = name;
+        saveCollections(std::move(stored));
+    }
     afterThisTurn([](CollectionDetailVC& screen) {
         screen.reloadCollection();
         screen.applyCollectionTexts();

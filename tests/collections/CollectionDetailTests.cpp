@@ -197,6 +197,21 @@ TEST_F(CollectionDetail, renameFollowsTheNameRulesAndKeepsThePostsAndThePlace)
     EXPECT_EQ(storedUrls(1), (std::vector<std::string> { post(1).url, post(2).url }));
 }
 
+TEST_F(CollectionDetail, aRenameLeavesAStoredListThatBecameUnreadableAsItIs)
+{
+    store({ { "Cars", { post(1) } } });
+    auto detail = openCollection(0);
+    const std::string unreadable = R"({"collections":[{"name":"Cars","videos":[{"url":"x"}]}]})";
+    storeBytes(unreadable);
+    tap(buttonSending("btnDetailsAct:"));
+    chooseAlertAction("Rename");
+    ASSERT_TRUE(driver->type(alertField(), " and Bikes")) << driver->lastError();
+    chooseAlertAction("Rename");
+    EXPECT_EQ(storedBytes(), unreadable);
+    EXPECT_EQ(detail->lblTitle.lock()->text(), "") << "the screen shows what it could read: nothing";
+    EXPECT_FALSE(detail->emptyView.lock()->isHidden());
+}
+
 TEST_F(CollectionDetail, deletingTheCollectionAsksFirstThenReturnsToTheShorterList)
 {
     store({ { "Cars", { post(1) } }, { "Bikes", {} } });
