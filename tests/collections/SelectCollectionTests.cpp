@@ -2,8 +2,11 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIStoryboard.h"
+#include "screens/collections/CollectionDetailVC.h"
 #include "screens/collections/CollectionsVC.h"
 #include "screens/collections/SelectCollectionVC.h"
+#include "screens/feeds/VideoCVC.h"
+#include "screens/find/PostDetailRoad.h"
 #include "tests/collections/CollectionsFixture.h"
 
 using namespace platform;
@@ -72,6 +75,32 @@ TEST_F(CollectionPicker, bookmarksAPostIntoANewCollectionThatOutlivesARestart)
     EXPECT_EQ(storedDocument(), expected);
     auto tab = showCollectionsTab();
     EXPECT_EQ(rowsOf(*tab->tableView.lock()), (std::vector<ShownRow> { { "Cars", "1 posts", "picture" } }));
+}
+
+TEST_F(CollectionPicker, aPostBookmarkedFromTheFindScreenShowsInTheCollectionUntilDeleted)
+{
+    presenter = tabNavigation(0)->viewControllers().front();
+    presentSelectCollection(*presenter, video.url);
+    driver->advance(1);
+    auto picker = std::dynamic_pointer_cast<SelectCollectionVC>(driver->topController());
+    ASSERT_TRUE(picker);
+    createCollection("Cars");
+    choose(picker, 0, "Cars");
+
+    auto detail = openCollection(0);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->lblTitle.lock()->text(), "Cars");
+    auto grid = detail->collectionView.lock();
+    ASSERT_EQ(grid->numberOfItemsInSection(0), 1u);
+    auto item = std::dynamic_pointer_cast<VideoCVC>(grid->cellForItem(IndexPath::forItem(0)));
+    ASSERT_TRUE(item && item->imgView.lock()->image());
+    EXPECT_EQ(item->imgView.lock()->image()->assetName(), "") << "the stored picture, not the placeholder";
+
+    ASSERT_TRUE(driver->selectItem(grid, IndexPath::forItem(0))) << driver->lastError();
+    driver->advance(1);
+    chooseAlertAction("Delete");
+    EXPECT_FALSE(detail->emptyView.lock()->isHidden());
+    EXPECT_EQ(storedDocument(), nlohmann::json::parse(R"({"collections":[{"name":"Cars","videos":[]}]})"));
 }
 
 TEST_F(CollectionPicker, theSamePostChosenTwiceIsStoredTwiceAtTheEndOfItsCollection)
