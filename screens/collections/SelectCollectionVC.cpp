@@ -1,5 +1,114 @@
 #include "screens/collections/SelectCollectionVC.h"
 
+#include "data/LocalStorage.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ClassRegistry.h"
+#include "screens/collections/CollectionList.h"
+#include "screens/collections/CollectionNameAlert.h"
+#include "uikit/PopupPresentation.h"
 
-QV_REGISTER_CLASS(SelectCollectionVC, UIViewController) { }
+QV_REGISTER_CLASS(SelectCollectionVC, UIViewController)
+{
+    c.outlet("lblTitle", &SelectCollectionVC::lblTitle)
+        .outlet("tableView", &SelectCollectionVC::tableView)
+        .outlet("emptyView", &SelectCollectionVC::emptyView)
+        .outlet("lblEmptyText", &SelectCollectionVC::lblEmptyText)
+        .action("btnAddCollectionAct:", &SelectCollectionVC::btnAddCollectionAct);
+}
+
+void SelectCollectionVC::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    reloadCollections();
+}
+
+void SelectCollectionVC::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    if (auto label = lblTitle.lock())
+        label->setText("Collections");
+    if (auto label = lblEmptyText.lock())
+        label->setText(CollectionList::emptyText);
+}
+
+void SelectCollectionVC::reloadCollections()
+{
+    collections = CollectionList::storedCollections();
+    CollectionList::showCollections(collections, tableView.lock(), emptyView.lock());
+}
+
+std::size_t SelectCollectionVC::tableViewNumberOfRowsInSection(platform::UITableView&, std::size_t)
+{
+    return collections.size();
+}
+
+std::shared_ptr<platform::UITableViewCell> SelectCollectionVC::tableViewCellForRowAtIndexPath(
+    platform::UITableView& table, const platform::IndexPath& indexPath)
+{
+    return CollectionList::collectionCell(table, indexPath, collections);
+}
+
+std::optional<double> SelectCollectionVC::tableViewHeightForRowAtIndexPath(
+    platform::UITableView&, const platform::IndexPath&)
+{
+    return CollectionList::rowHeight;
+}
+
+void SelectCollectionVC::tableViewDidSelectRowAtIndexPath(platform::UITableView&, const platform::IndexPath& indexPath)
+{
+    addPostToCollection(indexPath);
+}
+
+void SelectCollectionVC::btnAddCollectionAct() { showCreateCollectionAlert(); }
+
+void SelectCollectionVC::alertTextFieldDidChangeWithField(platform::UITextField*)
+{
+    CollectionNameAlert::updateNameAction(*this);
+}
+
+void SelectCollectionVC::showCreateCollectionAlert()
+{
+    auto alert = CollectionNameAlert::make(
+        "Create a Collection", "Create", false,
+        [weak = weakAs<SelectCollectionVC>()](platform::UIAlertController& alert) {
+            if (auto screen = weak.lock())
+                screen->createCollection(alert);
+        },
+        [weak = weakAs<SelectCollectionVC>()](platform::UITextField& field) {
+            if (auto screen = weak.lock())
+                CollectionNameAlert::configureNameField(field, *screen);
+        });
+    present(alert, true);
+}
+
+void SelectCollectionVC::createCollection(platform::UIAlertController& alert)
+{
+    CollectionList::appendNewCollection(CollectionNameAlert::enteredName(alert));
+    // The new row shows on a later turn of the run loop, not inside the alert's action.
+    platform::DispatchQueue::main().asyncAfter(platform::DispatchTime::now(), [weak = weakAs<SelectCollectionVC>()] {
+        if (auto screen = weak.lock())
+            screen->reloadCollections();
+    });
+}
+
+void SelectCollectionVC::addPostToCollection(const platform::IndexPath& indexPath)
+{
+    if (auto table = tableView.lock())
+        table->deselectRow(indexPath, true);
+    if (indexPath.row >= collections.size())
+        return;
+    auto& chosen = collections[indexPath.row];
+    chosen.videos.push_back(video);
+    saveCollections(collections);
+
+    auto dismissPicker = [weak = weakAs<SelectCollectionVC>()] {
+        if (auto picker = weak.lock())
+            picker->dismiss(true);
+    };
+    const KDPopupDataModel popup { "Post added to " + chosen.name + "!", "",
+        { { platform::Bundle::main().localizedString("OK"), KDPopupColor::blue, KDPopupWeight::bold,
+            std::move(dismissPicker) } },
+        KDBackgroundStyle::light };
+    showPopup(*this, popup, false);
+}

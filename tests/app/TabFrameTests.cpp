@@ -121,9 +121,14 @@ TEST_F(TabFrame, stylesTheTabBarAfterEveryLayoutPassAndTheItemTitlesForAllItems)
 TEST_F(TabFrame, aTabWhoseSceneIsMissingIsLeftOut)
 {
     ScratchFolder resources;
-    std::filesystem::create_directories(resources / "storyboards");
+    const auto scenes = resources / "storyboards" / "FrameWithoutHistory";
+    std::filesystem::create_directories(scenes);
     std::ofstream(resources / "storyboards" / "FrameWithoutHistory.json") << R"({
-        "scenes": { "ZPTabBarController": {}, "FindVC": {}, "CollectionsVC": {} } })";
+        "scenes": { "ZPTabBarController": {} } })";
+    // The two screens that are there come with their real scenes (their outlets must be connected).
+    const std::filesystem::path shipped = std::filesystem::path(QUORVI_RESOURCES_DIR) / "storyboards" / "Main";
+    for (const char* scene : { "FindVC.json", "CollectionsVC.json" })
+        std::filesystem::copy_file(shipped / scene, scenes / scene);
     SceneResources::addRoot(resources.path());
     ConsoleCapture console;
     auto frame = makeFrame("FrameWithoutHistory");
