@@ -121,9 +121,13 @@ TEST_F(TabFrame, stylesTheTabBarAfterEveryLayoutPassAndTheItemTitlesForAllItems)
 TEST_F(TabFrame, aTabWhoseSceneIsMissingIsLeftOut)
 {
     ScratchFolder resources;
-    std::filesystem::create_directories(resources / "storyboards");
+    // The two remaining tabs are the shipped scenes, since their screens bind outlets of their own.
+    const auto shipped = std::filesystem::path(QUORVI_RESOURCES_DIR) / "storyboards" / "Main";
+    std::filesystem::create_directories(resources / "storyboards" / "FrameWithoutHistory");
+    for (const char* scene : { "FindVC.json", "CollectionsVC.json" })
+        std::filesystem::copy_file(shipped / scene, resources / "storyboards" / "FrameWithoutHistory" / scene);
     std::ofstream(resources / "storyboards" / "FrameWithoutHistory.json") << R"({
-        "scenes": { "ZPTabBarController": {}, "FindVC": {}, "CollectionsVC": {} } })";
+        "scenes": { "ZPTabBarController": {} } })";
     SceneResources::addRoot(resources.path());
     ConsoleCapture console;
     auto frame = makeFrame("FrameWithoutHistory");
