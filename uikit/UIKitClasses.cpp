@@ -8,6 +8,7 @@ void linkUIKitClasses()
 {
     QV_LINK_CLASS(KDPopupView);
     QV_LINK_CLASS(KDPopupViewController);
+    QV_LINK_CLASS(KDPromoteView);
     static const bool extended = [] {
         registerViewBorderProperties();
         registerTextFieldMaxLength();

@@ -29,8 +29,8 @@ void showNoResult(UIViewController& screen)
     showPopup(screen, data, false);
 }
 
-// An answer counts as a post unless it says plainly that the post has no author; an answer without a post
-// record or without a username is taken as a post, as the backend leaves those out for posts it knows.
+// An answer counts as a post unless it says plainly that the post has no author: only a username that is there
+// and empty refuses it; a missing post record or username does not.
 bool namesAPost(const PostDetailBase& answer)
 {
     if (!answer.postDetail || !answer.postDetail->username)
