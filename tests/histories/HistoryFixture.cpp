@@ -144,7 +144,8 @@ bool HistoryFixture::waitForPopup(const std::string& title)
     });
     // Lets it scale in, so a tap reaches its buttons.
     driver_->advance(0.3);
-    EXPECT_TRUE(seen) << "no \"" << title << "\" popup; showing " << (popup() ? *popup() : PopupSeen { "(none)" });
+    EXPECT_TRUE(seen) << "no \"" << title << "\" popup; showing "
+                      << (popup() ? *popup() : PopupSeen { "(none)", "", {} });
     return seen;
 }
 

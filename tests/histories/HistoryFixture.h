@@ -2,6 +2,7 @@
 
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 #include "tests/support/BackendEnvironment.h"
@@ -16,10 +17,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace platform {
-class UIStoryboard;
-}
 
 // What a person sees of one row: its two lines and which picture it shows ("placeholder" for the image shown
 // when the stored picture is none, else the picture's colour as "r,g,b" rounded to the nearest 0 or 255).

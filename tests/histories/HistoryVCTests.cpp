@@ -1,5 +1,6 @@
 #include "tests/histories/HistoryFixture.h"
 
+#include "app/ZPNavigationController.h"
 #include "data/StatusBase.h"
 #include "devbackend/DefaultCatalogue.h"
 #include "devbackend/Fault.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIWindow.h"
 #include "screens/histories/HistoryVC.h"
+#include "screens/post/VideoDetailVC.h"
 #include "uikit/LoadingOverlay.h"
 
 using namespace platform;
@@ -40,7 +42,8 @@ protected:
     {
         screen = instantiate<HistoryVC>("HistoryVC");
         ASSERT_TRUE(screen);
-        navigation = UINavigationController::withRoot(screen);
+        navigation = std::make_shared<ZPNavigationController>();
+        navigation->setRootViewController(screen);
         tabs = std::make_shared<UITabBarController>();
         tabs->setViewControllers({ std::make_shared<UIViewController>(), navigation }, false);
         show(tabs);
@@ -71,6 +74,17 @@ protected:
     {
         ASSERT_TRUE(driver().swipeRow(table(), { 0, row })) << driver().lastError();
         ASSERT_TRUE(driver().tapSwipeAction(table(), 0)) << driver().lastError();
+    }
+
+    // The screen the tab's navigation container shows once a push has finished.
+    template <class T> std::shared_ptr<T> waitForPushed()
+    {
+        std::shared_ptr<T> pushed;
+        driver().runUntil([&] {
+            pushed = std::dynamic_pointer_cast<T>(navigation->topViewController());
+            return pushed && !navigation->isTransitioning();
+        });
+        return pushed;
     }
 
     std::shared_ptr<HistoryVC> screen;
@@ -261,6 +275,32 @@ TEST_F(HistoryTab, FullModeOfflineAsksToTryAgainAndOpensThePostOnceConnected)
     network.setOnline();
     tapPopupButton("Try Again");
     EXPECT_TRUE(console.contains("NewInputText: https://example.test/p/1"));
+    // The stand-in backend knows no such post: the router says so over this screen.
+    ASSERT_TRUE(waitForPopup("No Result"));
+    EXPECT_EQ(env.primary.requests(Endpoint::home).size(), 1u);
+}
+
+TEST_F(HistoryTab, FullModeReopensThePostThroughTheRouterAndComingBackReloads)
+{
+    appStatus.isR = false;
+    const std::string link = env.primary.url("/tiktok/@alice/video/" + std::string(devbackend::fixtures::videoPostId));
+    storeJSON("history",
+        document({ entry(0, ""),
+            { { "id", "1" }, { "username", "alice" }, { "date", "today" }, { "postURL", link }, { "imgB64", "" } } }));
+    reopenTab();
+    tapRow(1);
+    auto detail = waitForPushed<VideoDetailVC>();
+    ASSERT_TRUE(detail) << driver().dump();
+    EXPECT_EQ(detail->postUrl, link);
+    EXPECT_EQ(detail->postDetail.id, std::optional<std::string>(devbackend::fixtures::videoPostId));
+    ASSERT_EQ(env.primary.requests(Endpoint::home).size(), 1u);
+    EXPECT_FALSE(driver().window()->viewWithTag(loadingOverlayTag));
+
+    // A save on the detail screen put a new entry at the head; coming back shows it.
+    storeJSON("history", document({ entry(7, ""), entry(0, "") }));
+    navigation->popViewController(false);
+    driver().settle();
+    EXPECT_EQ(rows().front().title, "user7");
 }
 
 } // namespace

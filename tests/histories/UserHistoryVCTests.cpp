@@ -1,8 +1,10 @@
 #include "tests/histories/HistoryFixture.h"
 
+#include "app/ZPNavigationController.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "screens/feeds/ProfileVC.h"
 #include "screens/histories/UserHistoryVC.h"
 
 using namespace platform;
@@ -23,7 +25,8 @@ protected:
     void SetUp() override
     {
         root = std::make_shared<UIViewController>();
-        navigation = UINavigationController::withRoot(root);
+        navigation = std::make_shared<ZPNavigationController>();
+        navigation->setRootViewController(root);
         show(navigation);
     }
 
@@ -147,6 +150,13 @@ TEST_F(UserHistory, OfflineTapAsksToTryAgainAndOpensTheProfileOnceConnected)
     network.setOnline();
     tapPopupButton("Try Again");
     EXPECT_TRUE(console.contains("NewInputText: alice"));
+    std::shared_ptr<ProfileVC> profile;
+    ASSERT_TRUE(driver().runUntil([&] {
+        profile = std::dynamic_pointer_cast<ProfileVC>(navigation->topViewController());
+        return profile && !navigation->isTransitioning();
+    })) << driver().dump();
+    EXPECT_EQ(profile->userInfo.username, std::optional<std::string>("alice"));
+    EXPECT_EQ(profile->screenType, ProfileVC::ScreenType::profile);
 }
 
 } // namespace
