@@ -303,4 +303,27 @@ TEST_F(HistoryTab, FullModeReopensThePostThroughTheRouterAndComingBackReloads)
     EXPECT_EQ(rows().front().title, "user7");
 }
 
+TEST_F(HistoryTab, BookmarkOnlyModeSendsThePostRequestUnderTheOverlayEvenOffline)
+{
+    // Bookmark-only mode: the switch true, or absent as before any status answer.
+    const std::optional<bool> switches[] = { true, std::nullopt };
+    for (const auto& isR : switches) {
+        SCOPED_TRACE(isR ? "isR true" : "isR absent");
+        appStatus.isR = isR;
+        env.primary.clearRequests();
+        const std::string link = "https://example.test/p/1";
+        storeJSON("history", document({ entry(0, ""), entry(1, "") }));
+        reopenTab();
+        network.setOffline();
+        tapRow(1);
+        EXPECT_TRUE(driver().window()->viewWithTag(loadingOverlayTag)) << "the overlay shows before the answer";
+        ASSERT_TRUE(driver().runUntil([&] { return !driver().window()->viewWithTag(loadingOverlayTag); }));
+        auto posts = env.primary.requests(Endpoint::post);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts.front().query.value("url"), link);
+        EXPECT_TRUE(env.primary.requests(Endpoint::home).empty());
+        network.setOnline();
+    }
+}
+
 } // namespace
