@@ -6,10 +6,12 @@
 #include "devbackend/Fault.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIWindow.h"
+#include "screens/collections/SelectCollectionVC.h"
 #include "screens/histories/HistoryVC.h"
 #include "screens/post/VideoDetailVC.h"
 #include "uikit/LoadingOverlay.h"
@@ -303,16 +305,28 @@ TEST_F(HistoryTab, FullModeReopensThePostThroughTheRouterAndComingBackReloads)
     EXPECT_EQ(rows().front().title, "user7");
 }
 
-TEST_F(HistoryTab, BookmarkOnlyModeSendsThePostRequestUnderTheOverlayEvenOffline)
+TEST_F(HistoryTab, BookmarkOnlyModeSendsThePostRequestUnderTheOverlayEvenOfflineAndOffersTheBookmark)
 {
     // Bookmark-only mode: the switch true, or absent as before any status answer.
-    const std::optional<bool> switches[] = { true, std::nullopt };
-    for (const auto& isR : switches) {
-        SCOPED_TRACE(isR ? "isR true" : "isR absent");
-        appStatus.isR = isR;
+    struct Case {
+        const char* name;
+        std::optional<bool> isR;
+        std::string link;
+        bool known;
+    };
+    const Case cases[] = {
+        { "isR true, a post the backend knows", true,
+            env.primary.url("/tiktok/@alice/video/" + std::string(devbackend::fixtures::videoPostId)), true },
+        { "isR absent, a link the backend refuses", std::nullopt, "https://example.test/p/1", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        appStatus.isR = c.isR;
         env.primary.clearRequests();
-        const std::string link = "https://example.test/p/1";
-        storeJSON("history", document({ entry(0, ""), entry(1, "") }));
+        storeJSON("history",
+            document({ entry(0, ""),
+                { { "id", "1" }, { "username", "alice" }, { "date", "today" }, { "postURL", c.link },
+                    { "imgB64", "" } } }));
         reopenTab();
         network.setOffline();
         tapRow(1);
@@ -320,9 +334,27 @@ TEST_F(HistoryTab, BookmarkOnlyModeSendsThePostRequestUnderTheOverlayEvenOffline
         ASSERT_TRUE(driver().runUntil([&] { return !driver().window()->viewWithTag(loadingOverlayTag); }));
         auto posts = env.primary.requests(Endpoint::post);
         ASSERT_EQ(posts.size(), 1u);
-        EXPECT_EQ(posts.front().query.value("url"), link);
+        EXPECT_EQ(posts.front().query.value("url"), c.link);
         EXPECT_TRUE(env.primary.requests(Endpoint::home).empty());
         network.setOnline();
+
+        if (!c.known) {
+            ASSERT_TRUE(waitForPopup("No Result"));
+            EXPECT_EQ(popup(), (PopupSeen { "No Result", "Please insert valid TikTok URL.", { "OK" } }));
+            tapPopupButton("OK");
+            continue;
+        }
+        ASSERT_TRUE(driver().runUntil([&] { return driver().alert() != nullptr; })) << driver().dump();
+        EXPECT_EQ(driver().alert()->alertTitle(), "Post");
+        ASSERT_TRUE(driver().tapAlertAction("Add to Bookmarks")) << driver().lastError();
+        std::shared_ptr<SelectCollectionVC> picker;
+        ASSERT_TRUE(driver().runUntil([&] {
+            picker = std::dynamic_pointer_cast<SelectCollectionVC>(screen->presentedViewController());
+            return picker != nullptr;
+        })) << driver().dump();
+        EXPECT_EQ(picker->video.url, c.link);
+        screen->dismiss(false);
+        driver().settle();
     }
 }
 
