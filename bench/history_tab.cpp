@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -46,8 +47,15 @@ long statusKiB(const std::string& field)
     return -1;
 }
 
-// Lets the high-water mark of resident memory start again from what is resident now.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Hands freed heap back to the system, so that what is resident is what is in use, and lets the high-water
+// mark of resident memory start again from there. Returns the resident memory then.
+long restartPeakMemory()
+{
+    malloc_trim(0);
+    const long resident = statusKiB("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return resident;
+}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -126,6 +134,7 @@ struct Figures {
     double documentMB = 0;
     double readMs = 0;
     double appearMs = 0;
+    double rowsMs = 0;
     double readPeakMB = 0;
     double appearPeakMB = 0;
     std::size_t rowsShown = 0;
@@ -151,36 +160,41 @@ Figures measure(const std::shared_ptr<UIStoryboard>& storyboard, int entries)
     storeHistory(entries);
     figures.documentMB = static_cast<double>(UserDefaults::standardUserDefaults().data("history")->size()) / 1e6;
 
-    std::vector<double> reads, appearances;
-    for (int i = 0; i < repeats; ++i)
-        reads.push_back(timeRead(entries));
+    // Interleaved, so that a busy moment of the machine touches both alike.
+    std::vector<double> reads, appearances, rowTimes;
     for (int i = 0; i < repeats; ++i) {
+        reads.push_back(timeRead(entries));
         Frame frame(storyboard);
         UserDefaults::standardUserDefaults().reloadFromDisk();
         const auto start = std::chrono::steady_clock::now();
         frame.showHistoryTab();
         appearances.push_back(millisecondsSince(start));
-        figures.rowsShown = frame.screen->tableView.lock()->visibleCells().size();
-        figures.cellsMade = frame.screen->tableView.lock()->cellsCreated();
+        auto table = frame.screen->tableView.lock();
+        figures.rowsShown = table->visibleCells().size();
+        figures.cellsMade = table->cellsCreated();
         if (frame.screen->history.size() != static_cast<std::size_t>(entries))
             throw std::runtime_error("the screen did not show the history");
+        // The screen's own part alone: the list is in memory, the rows on show are made again.
+        const auto rowsStart = std::chrono::steady_clock::now();
+        table->reloadData();
+        frame.window->layoutIfNeeded();
+        rowTimes.push_back(millisecondsSince(rowsStart));
     }
     figures.readMs = median(reads);
     figures.appearMs = median(appearances);
+    figures.rowsMs = median(rowTimes);
 
     // Peak memory above what was resident before, for the read alone and for the whole appearance.
     {
         UserDefaults::standardUserDefaults().reloadFromDisk();
-        const long base = statusKiB("VmRSS");
-        resetPeakMemory();
+        const long base = restartPeakMemory();
         timeRead(entries);
         figures.readPeakMB = static_cast<double>(statusKiB("VmHWM") - base) / 1024;
     }
     {
         Frame frame(storyboard);
         UserDefaults::standardUserDefaults().reloadFromDisk();
-        const long base = statusKiB("VmRSS");
-        resetPeakMemory();
+        const long base = restartPeakMemory();
         frame.showHistoryTab();
         figures.appearPeakMB = static_cast<double>(statusKiB("VmHWM") - base) / 1024;
     }
@@ -217,19 +231,19 @@ int main(int argc, char** argv)
         all.push_back(measure(storyboard.value(), entries));
 
     std::cout.rdbuf(console);
-    std::printf("History tab appearing (median of %d; peaks above the memory resident before)\n", repeats);
-    std::printf("%8s %9s %9s %11s %11s %10s %12s %9s %6s\n", "entries", "doc MB", "read ms", "appear ms", "beyond ms",
-        "read MB", "appear MB", "beyond MB", "rows");
+    std::printf("History tab appearing (medians of %d; peaks above the memory resident before)\n", repeats);
+    std::printf("%8s %8s %9s %10s %10s %9s %9s %10s %10s %6s\n", "entries", "doc MB", "read ms", "appear ms",
+        "beyond ms", "rows ms", "read MB", "appear MB", "beyond MB", "rows");
     for (const auto& f : all)
-        std::printf("%8d %9.1f %9.2f %11.2f %11.2f %10.1f %12.1f %9.1f %3zu/%zu\n", f.entries, f.documentMB, f.readMs,
-            f.appearMs, f.appearMs - f.readMs, f.readPeakMB, f.appearPeakMB, f.appearPeakMB - f.readPeakMB, f.rowsShown,
-            f.cellsMade);
+        std::printf("%8d %8.1f %9.2f %10.2f %10.2f %9.3f %9.1f %10.1f %10.1f %3zu/%zu\n", f.entries, f.documentMB,
+            f.readMs, f.appearMs, f.appearMs - f.readMs, f.rowsMs, f.readPeakMB, f.appearPeakMB,
+            f.appearPeakMB - f.readPeakMB, f.rowsShown, f.cellsMade);
     const auto& small = all.front();
     const auto& large = all.back();
-    std::printf("appearance / read alone: 100 entries %.2fx, 10,000 entries %.2fx; beyond the read, 10,000 vs 100 "
-                "entries: %.2f ms vs %.2f ms\n",
-        small.appearMs / small.readMs, large.appearMs / large.readMs, large.appearMs - large.readMs,
-        small.appearMs - small.readMs);
+    std::printf("appearance / read alone: %.2fx at 100 entries, %.2fx at 10,000; the rows on show made again: "
+                "%.3f ms at 10,000 vs %.3f ms at 100 entries (%.2fx)\n",
+        small.appearMs / small.readMs, large.appearMs / large.readMs, large.rowsMs, small.rowsMs,
+        large.rowsMs / small.rowsMs);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     benchmark::Shutdown();
