@@ -182,8 +182,30 @@ TEST_F(HistoryTab, PicturesThatAreNoImagesShowThePlaceholderAlsoInReusedRows)
     EXPECT_LT(table()->cellsCreated(), 12u) << "the rows further down reuse the cells of the first screen";
 }
 
+// Stands between the table and the screen and counts the rows the table asks for.
+class CountingRows : public UITableViewDataSource {
+public:
+    explicit CountingRows(std::shared_ptr<HistoryVC> screen)
+        : screen(std::move(screen))
+    {
+    }
+    std::size_t tableViewNumberOfRowsInSection(UITableView& table, std::size_t section) override
+    {
+        return screen->tableViewNumberOfRowsInSection(table, section);
+    }
+    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& table, const IndexPath& ip) override
+    {
+        ++asked;
+        return screen->tableViewCellForRowAtIndexPath(table, ip);
+    }
+    std::shared_ptr<HistoryVC> screen;
+    std::size_t asked = 0;
+};
+
 TEST_F(HistoryTab, TenThousandEntriesConfigureOnlyTheRowsOnShow)
 {
+    auto counting = std::make_shared<CountingRows>(screen);
+    table()->setDataSource(counting);
     const std::string picture = jpegBase64(0, 0, 255);
     std::vector<json> entries;
     for (int i = 0; i < 10000; ++i)
@@ -191,9 +213,12 @@ TEST_F(HistoryTab, TenThousandEntriesConfigureOnlyTheRowsOnShow)
     storeJSON("history", document(std::move(entries)));
     reopenTab();
     ASSERT_EQ(table()->numberOfRowsInSection(0), 10000u);
-    // 621 points of 80-point rows.
+    // 621 points of 80-point rows: each appearance fills the eight rows on show, once.
     EXPECT_EQ(rows().size(), 8u);
     EXPECT_LE(table()->cellsCreated(), 8u);
+    EXPECT_EQ(counting->asked, 8u);
+    reopenTab();
+    EXPECT_EQ(counting->asked, 16u);
 
     ASSERT_TRUE(driver().scrollToBottom(table())) << driver().lastError();
     EXPECT_EQ(rows().back(), (RowSeen { "user9999", "2024-01-29", "0,0,255" }));
