@@ -354,6 +354,8 @@ TEST_F(HistoryTab, BookmarkOnlyModeSendsThePostRequestUnderTheOverlayEvenOffline
                     { "imgB64", "" } } }));
         reopenTab();
         network.setOffline();
+        // The answer waits a moment, so the overlay can be seen before it arrives.
+        env.primary.faults().push(Endpoint::post, devbackend::Fault::delay(std::chrono::milliseconds(300)));
         tapRow(1);
         EXPECT_TRUE(driver().window()->viewWithTag(loadingOverlayTag)) << "the overlay shows before the answer";
         ASSERT_TRUE(driver().runUntil([&] { return !driver().window()->viewWithTag(loadingOverlayTag); }));
