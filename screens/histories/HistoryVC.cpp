@@ -1,5 +1,177 @@
 #include "screens/histories/HistoryVC.h"
 
+#include "backend/NetworkUtil.h"
+#include "backend/Reachability.h"
+#include "data/LocalStorage.h"
+#include "data/StatusBase.h"
 #include "platform/ui/ClassRegistry.h"
+#include "screens/collections/CollectionTBC.h"
+#include "screens/find/HomeRouter.h"
+#include "screens/find/PostDetailRoad.h"
+#include "screens/histories/HistoryRows.h"
+#include "uikit/LoadingOverlay.h"
+#include "uikit/PopupPresentation.h"
 
-QV_REGISTER_CLASS(HistoryVC, BaseVC) { }
+QV_REGISTER_CLASS(HistoryVC, BaseVC)
+{
+    c.outlet("lblTitle", &HistoryVC::lblTitle)
+        .outlet("tableView", &HistoryVC::tableView)
+        .outlet("emptyView", &HistoryVC::emptyView)
+        .outlet("lblEmptyText", &HistoryVC::lblEmptyText);
+}
+
+using platform::IndexPath;
+using platform::UITableView;
+
+namespace {
+constexpr double rowHeight = 80;
+}
+
+void HistoryVC::viewDidLoad() { BaseVC::viewDidLoad(); }
+
+void HistoryVC::viewWillAppear(bool animated)
+{
+    BaseVC::viewWillAppear(animated);
+    reloadHistory();
+    if (auto label = lblTitle.lock())
+        label->setText("History");
+    if (auto label = lblEmptyText.lock())
+        label->setText("You haven't saved yet!");
+    // Also closes a swipe left open when the tab was left.
+    if (auto table = tableView.lock())
+        table->setEditing(false, true);
+}
+
+void HistoryVC::reloadHistory()
+{
+    history = loadHistory().value_or(std::vector<HistoryModel> {});
+    auto table = tableView.lock();
+    if (table)
+        table->reloadData();
+    showListOrEmptyView(table.get(), emptyView.lock().get(), history.empty());
+}
+
+// Table ---------------------------------------------------------------------------------------------------
+
+std::size_t HistoryVC::tableViewNumberOfRowsInSection(UITableView&, std::size_t) { return history.size(); }
+
+std::shared_ptr<platform::UITableViewCell> HistoryVC::tableViewCellForRowAtIndexPath(
+    UITableView& table, const IndexPath& indexPath)
+{
+    return configureHistoryCell(table, indexPath);
+}
+
+std::optional<double> HistoryVC::tableViewHeightForRowAtIndexPath(UITableView&, const IndexPath&) { return rowHeight; }
+
+void HistoryVC::tableViewDidSelectRowAtIndexPath(UITableView& table, const IndexPath& indexPath)
+{
+    reopenHistoryEntry(table, indexPath);
+}
+
+bool HistoryVC::tableViewCanEditRowAtIndexPath(UITableView&, const IndexPath&) { return true; }
+
+std::shared_ptr<platform::UISwipeActionsConfiguration>
+HistoryVC::tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(UITableView&, const IndexPath& indexPath)
+{
+    return makeDeleteSwipeAction(indexPath);
+}
+
+std::shared_ptr<platform::UITableViewCell> HistoryVC::configureHistoryCell(
+    UITableView& table, const IndexPath& indexPath)
+{
+    auto cell = table.dequeueReusableCell("cell", indexPath);
+    auto row = std::dynamic_pointer_cast<CollectionTBC>(cell);
+    if (row && indexPath.row < history.size()) {
+        const auto& entry = history[indexPath.row];
+        fillHistoryRow(*row, entry.username, entry.date, entry.imgB64);
+    }
+    return cell;
+}
+
+// Reopening -----------------------------------------------------------------------------------------------
+
+void HistoryVC::reopenHistoryEntry(UITableView& table, const IndexPath& indexPath)
+{
+    table.deselectRow(indexPath, true);
+    if (indexPath.row >= history.size())
+        return;
+    const std::string postURL = history[indexPath.row].postURL;
+    // The mode is read at the moment of the tap.
+    if (appStatus.isFullMode())
+        reopenInFullMode(postURL);
+    else
+        reopenInBookmarkMode(postURL);
+}
+
+void HistoryVC::reopenInBookmarkMode(const std::string& postURL)
+{
+    // No connection test here: a failed post request ends in the find screen's "No Result" popup.
+    showLoadingOverlay(*view());
+    NetworkUtil::requestPostDetail(postURL, postDetailCompletion(*this, postURL));
+}
+
+void HistoryVC::reopenInFullMode(const std::string& postURL)
+{
+    if (Reachability::isConnectedToNetwork()) {
+        requestHome(*this, postURL);
+        return;
+    }
+    std::weak_ptr<HistoryVC> weakSelf = sharedAs<HistoryVC>();
+    showPopup(*this,
+        connectionErrorPopup(*this,
+            [weakSelf, postURL] {
+                if (auto self = weakSelf.lock())
+                    requestHome(*self, postURL);
+            }),
+        false);
+}
+
+// Deleting ------------------------------------------------------------------------------------------------
+
+std::shared_ptr<platform::UISwipeActionsConfiguration> HistoryVC::makeDeleteSwipeAction(const IndexPath& indexPath)
+{
+    std::weak_ptr<HistoryVC> weakSelf = sharedAs<HistoryVC>();
+    return historyDeleteSwipe([weakSelf, indexPath] {
+        if (auto self = weakSelf.lock())
+            self->confirmDeleteHistoryEntry(indexPath);
+    });
+}
+
+void HistoryVC::confirmDeleteHistoryEntry(const IndexPath& indexPath)
+{
+    std::weak_ptr<HistoryVC> weakSelf = sharedAs<HistoryVC>();
+    KDPopupDataModel popup {
+        .title = "Delete",
+        .description = "Are you sure you want to delete?",
+        .buttons = {
+            { .title = "Delete",
+                .color = KDPopupColor::red,
+                .weight = KDPopupWeight::bold,
+                .action =
+                    [weakSelf, indexPath] {
+                        if (auto self = weakSelf.lock())
+                            self->deleteHistoryEntry(indexPath);
+                    } },
+            { .title = "Cancel", .color = KDPopupColor::blue, .weight = KDPopupWeight::thin, .action = nullptr },
+        },
+        .background = KDBackgroundStyle::light,
+    };
+    showPopup(*this, popup, false);
+}
+
+void HistoryVC::deleteHistoryEntry(const IndexPath& indexPath)
+{
+    // The row was asked about before the popup; a list reloaded meanwhile may no longer hold it.
+    if (indexPath.row >= history.size())
+        return;
+    history.erase(history.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
+    saveHistory(history);
+    auto table = tableView.lock();
+    if (table)
+        table->deleteRows({ indexPath }, UITableView::RowAnimation::automatic);
+    if (history.empty()) {
+        reloadHistory();
+        if (table)
+            table->setEditing(false, true);
+    }
+}
