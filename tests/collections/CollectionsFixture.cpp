@@ -3,6 +3,7 @@
 #include "app/AppClasses.h"
 #include "data/Collection.h"
 #include "data/LocalStorage.h"
+#include "data/StatusBase.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/UIAlertController.h"
@@ -16,6 +17,7 @@
 #include "screens/collections/CollectionDetailVC.h"
 #include "screens/collections/CollectionTBC.h"
 #include "screens/collections/CollectionsVC.h"
+#include "uikit/AppVersion.h"
 #include "uikit/KDPopupView.h"
 
 using namespace platform;
@@ -36,6 +38,8 @@ std::ostream& operator<<(std::ostream& out, const ShownPopup& popup)
 void CollectionsFixture::SetUp()
 {
     linkAppClasses();
+    // The find screen of the first tab offers an update unless the status names this version as the latest.
+    appStatus.lastVersion = appVersion();
     auto board = UIStoryboard::load("Main");
     ASSERT_TRUE(board) << board.error();
     frame = board.value()->instantiate<ZPTabBarController>("ZPTabBarController");
