@@ -85,24 +85,30 @@ protected:
     }
 
     // A picture still on its way posts back to this test's run loop after the test; it would keep that loop,
-    // and the screens its work holds, alive. Every picture asked for is answered and delivered first.
+    // and the screens its work holds, alive. Every picture asked for is answered and delivered first, also
+    // those of screens covered by another one on the stack.
     void drainPictureLoads()
     {
         auto loading = [&] {
             for (const auto& request : env.primary.requests(devbackend::Endpoint::media))
                 if (request.answerStatus == 0)
                     return true;
-            return !driver
-                        ->views(
-                            [](const platform::UIView& view) {
-                                auto picture = dynamic_cast<const platform::UIImageView*>(&view);
-                                return picture && platform::imageLoadTask(*picture);
-                            },
-                            platform::UIDriver::Visibility::any)
-                        .empty();
+            for (const auto& screen : navigation->viewControllers())
+                if (screen->isViewLoaded() && hasPictureLoad(*screen->view()))
+                    return true;
+            return hasPictureLoad(*driver->window());
         };
         EXPECT_TRUE(driver->runUntil([&] { return !loading(); }, 20)) << "pictures still loading";
         driver->settle();
+    }
+    static bool hasPictureLoad(platform::UIView& view)
+    {
+        if (auto picture = dynamic_cast<platform::UIImageView*>(&view); picture && platform::imageLoadTask(*picture))
+            return true;
+        for (const auto& child : view.subviews())
+            if (hasPictureLoad(*child))
+                return true;
+        return false;
     }
 
     std::string postLink(std::string_view id, std::string_view kind = "video") const
