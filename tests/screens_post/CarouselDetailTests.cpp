@@ -1,3 +1,4 @@
+#include "platform/ui/CAGradientLayer.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIPageControl.h"
 #include "screens/carousel/CarouselDetailVC.h"
@@ -52,6 +53,16 @@ TEST_F(CarouselDetailTest, PagesThenSavesTheImageOnScreenThenAllWithTheirPositio
     ASSERT_TRUE(driver->swipePage(pages, false)) << driver->lastError();
     EXPECT_EQ(labelText(screen->lblTopCountInfo), "2/3");
     ASSERT_TRUE(waitForPage(*screen, 1));
+    // Away and back: the texts and the gradient come again, the page stays.
+    navigation->pushViewController(std::make_shared<BaseVC>(), false);
+    driver->settle();
+    navigation->popViewController(false);
+    driver->settle();
+    EXPECT_EQ(labelText(screen->lblTopCountInfo), "2/3");
+    std::size_t gradients = 0;
+    for (const auto& layer : screen->btnSaveAll.lock()->layer()->sublayers())
+        gradients += std::dynamic_pointer_cast<platform::CAGradientLayer>(layer) != nullptr;
+    EXPECT_EQ(gradients, 2u);
 
     tapOutlet(*screen, "btnSave");
     ASSERT_TRUE(waitForPopup("Completed"));
@@ -131,5 +142,28 @@ INSTANTIATE_TEST_SUITE_P(CarouselDetail, PostsWithFewImages,
     testing::Values(FewImages { "noList", std::nullopt }, FewImages { "empty", std::vector<std::string> {} },
         FewImages { "one", std::vector<std::string> { "photo-3.jpg" } }),
     [](const testing::TestParamInfo<FewImages>& info) { return std::string(info.param.name); });
+
+// A page address that is no web address is neither shown nor fetched: the page keeps its placeholder and the
+// save ends in the flow's error, with nothing in the library.
+TEST_F(CarouselDetailTest, APageThatIsNoWebAddressStaysAPlaceholderAndIsNotSaved)
+{
+    auto screen = openFromFeed<CarouselDetailVC>([&](CarouselDetailVC& screen) {
+        PostDetail post;
+        post.id = "7300000000000000098";
+        post.images = std::vector<std::string> { "file:///etc/hostname" };
+        screen.postDetail = post;
+        screen.postUrl = "https://www.tiktok.com/t/photo";
+    });
+    ASSERT_TRUE(screen);
+    driver->advance(1);
+    driver->settle();
+    auto page = pageImage(*screen, 0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->assetName(), "placeholder");
+    tapOutlet(*screen, "btnSave");
+    ASSERT_TRUE(waitForPopup("Download Error"));
+    EXPECT_TRUE(libraryItems().empty());
+    EXPECT_TRUE(workingFoldersEmpty());
+}
 
 } // namespace

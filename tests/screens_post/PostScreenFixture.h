@@ -7,6 +7,7 @@
 #include "data/StatusBase.h"
 #include "devbackend/DefaultCatalogue.h"
 #include "devbackend/Fault.h"
+#include "platform/services/ImageViewLoading.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDriver.h"
@@ -70,12 +71,44 @@ protected:
 
     void TearDown() override
     {
+        // A screen left mid-transition (a push still animating, a popup closing) would keep the tree alive.
+        driver->settle();
+        driver->advance(1);
+        driver->settle();
+        drainPictureLoads();
         driver.reset();
         navigation.reset();
         host.reset();
         platform::UIApplication::shared().reset();
         env.loop.runUntilIdle();
         SavingFixture::TearDown();
+    }
+
+    // A picture still on its way posts back to this test's run loop after the test; it would keep that loop,
+    // and the screens its work holds, alive. Every picture asked for is answered and delivered first, also
+    // those of screens covered by another one on the stack.
+    void drainPictureLoads()
+    {
+        auto loading = [&] {
+            for (const auto& request : env.primary.requests(devbackend::Endpoint::media))
+                if (request.answerStatus == 0)
+                    return true;
+            for (const auto& screen : navigation->viewControllers())
+                if (screen->isViewLoaded() && hasPictureLoad(*screen->view()))
+                    return true;
+            return hasPictureLoad(*driver->window());
+        };
+        EXPECT_TRUE(driver->runUntil([&] { return !loading(); }, 20)) << "pictures still loading";
+        driver->settle();
+    }
+    static bool hasPictureLoad(platform::UIView& view)
+    {
+        if (auto picture = dynamic_cast<platform::UIImageView*>(&view); picture && platform::imageLoadTask(*picture))
+            return true;
+        for (const auto& child : view.subviews())
+            if (hasPictureLoad(*child))
+                return true;
+        return false;
     }
 
     std::string postLink(std::string_view id, std::string_view kind = "video") const
