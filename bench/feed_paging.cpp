@@ -164,7 +164,8 @@ int main()
         auto grid = screen->collectionView.lock();
 
         Clock::time_point firstWindowEnd, lastWindowStart;
-        long rssAfterFirstWindow = 0, peakRss = 0;
+        long rssAfterFirstWindow = 0, peakRss = 0, peakAtHalf = 0;
+        double feedAtHalf = 0;
         std::size_t pages = 0, firstWindowItems = 0, lastWindowItems = 0;
         bool ok = true;
         while (ok && screen->feed.videos.size() < totalItems) {
@@ -186,6 +187,10 @@ int main()
                 firstWindowItems = shown;
                 rssAfterFirstWindow = statusKilobytes("VmRSS");
                 resetPeakMemory();
+            }
+            if (before < totalItems / 2 && shown >= totalItems / 2) {
+                peakAtHalf = statusKilobytes("VmHWM");
+                feedAtHalf = feedMegabytes(screen->feed.videos);
             }
             if (before < totalItems - window && shown >= totalItems - window) {
                 lastWindowStart = Clock::now();
@@ -229,6 +234,10 @@ int main()
                 window, rssAfterFirstWindow / 1024.0, totalItems - window, peakAfterFirstWindow / 1024.0,
                 (peakAfterFirstWindow - rssAfterFirstWindow) / 1024.0, cache->memoryCost() / 1048576.0,
                 cache->memoryCostLimit() / 1048576.0, grid->cellsCreated(), screen->feed.videos.size(),
+                feedMegabytes(screen->feed.videos));
+            std::printf("memory from the middle (%zu items) to the end: peak %.1f MB -> %.1f MB, of which the kept "
+                        "items %.1f MB -> %.1f MB\n",
+                totalItems / 2, peakAtHalf / 1024.0, peakAfterFirstWindow / 1024.0, feedAtHalf,
                 feedMegabytes(screen->feed.videos));
             if (lastCpu / firstCpu > 1.5)
                 status = 2;

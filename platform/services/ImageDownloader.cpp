@@ -21,7 +21,9 @@ struct Retrieval {
     std::shared_ptr<ImageTask> task;
     std::shared_ptr<ImageCache> cache;
     HTTPClient* client = nullptr;
-    std::shared_ptr<RunLoop> loop;
+    // Held weakly: the retrieval waits in the loop's queue, and a loop that is given up (a test's loop at its
+    // end) must not be kept alive by its own queued work. Nobody is left to call back then.
+    std::weak_ptr<RunLoop> loop;
     ImageDownloader::Completion completion;
     std::string key;
 };
@@ -44,7 +46,8 @@ void deliver(const RetrievalPtr& retrieval, ImageResult result)
 // Any thread.
 void deliverLater(const RetrievalPtr& retrieval, ImageResult result)
 {
-    retrieval->loop->post([retrieval, result = std::move(result)]() mutable { deliver(retrieval, std::move(result)); });
+    if (auto loop = retrieval->loop.lock())
+        loop->post([retrieval, result = std::move(result)]() mutable { deliver(retrieval, std::move(result)); });
 }
 
 void deliverImage(const RetrievalPtr& retrieval, std::shared_ptr<UIImage> image, ImageSource source)
@@ -112,7 +115,8 @@ void lookOnDisk(const RetrievalPtr& retrieval)
         }
         retrieval->cache->removeFromDisk(retrieval->key);
     }
-    retrieval->loop->post([retrieval] { startTransfer(retrieval); });
+    if (auto loop = retrieval->loop.lock())
+        loop->post([retrieval] { startTransfer(retrieval); });
 }
 
 } // namespace

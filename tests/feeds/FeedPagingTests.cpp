@@ -217,3 +217,23 @@ TEST_F(FeedPaging, aTappedPostOpensItsDetailFromTheProfileAndTheGridStaysOnRetur
 }
 
 } // namespace
+
+namespace {
+// Items are never compared with those on show: a page that comes twice is shown twice.
+TEST_F(FeedPaging, aPageDeliveredTwiceShowsItsItemsTwice)
+{
+    const std::string page = R"({"status":1,"maxCursor":5,"videos":[{"id":"a","url":"https://example.com/a"},)"
+                             R"({"id":"b","url":"https://example.com/b"},{"id":"c","url":"https://example.com/c"}]})";
+    env.primary.faults().push(Endpoint::userFeed, Fault::body(page));
+    env.primary.faults().push(Endpoint::userFeed, Fault::body(page));
+    auto screen = openUser(fixtures::shortPagesUser);
+    ASSERT_TRUE(screen);
+    // Two scripted pages of 3, then carol's pages from cursor 5: 5 and 2 posts.
+    ASSERT_TRUE(waitForItems(*screen, 13));
+    EXPECT_EQ(cursorsSent(), (Cursors { "0", "5", "5", "10" }));
+    const auto ids = idsOf(screen->feed.videos);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 6),
+        (std::vector<std::string> { "a", "b", "c", "a", "b", "c" }));
+    EXPECT_TRUE(screen->isLoading);
+}
+} // namespace
