@@ -6,10 +6,7 @@
 #include "data/LocalStorage.h"
 #include "data/StatusBase.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/UIPasteboard.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/UIApplication.h"
@@ -18,15 +15,12 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIStoryboard.h"
-#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextField.h"
 #include "screens/find/HomeRouter.h"
 #include "screens/find/PostDetailRoad.h"
 #include "screens/histories/UserHistoryVC.h"
-#include "uikit/AppVersion.h"
 #include "uikit/FeedbackMail.h"
-#include "uikit/KDPromoteView.h"
 #include "uikit/LoadingOverlay.h"
 #include "uikit/PopupPresentation.h"
 
@@ -61,15 +55,6 @@ constexpr double insetBare = 12;
 constexpr double insetClear = 58;
 constexpr double insetPaste = 76;
 
-// Work that outlives neither the screen nor the run holds the screen weakly.
-std::function<void()> onFind(FindVC& screen, std::function<void(FindVC&)> step)
-{
-    return [weak = screen.weakAs<FindVC>(), step = std::move(step)] {
-        if (auto alive = weak.lock())
-            step(*alive);
-    };
-}
-
 KDPopupButtonModel localizedOK()
 {
     return { Bundle::main().localizedString("OK"), KDPopupColor::blue, KDPopupWeight::bold, {} };
@@ -78,12 +63,6 @@ KDPopupButtonModel localizedOK()
 std::shared_ptr<UIView> blankView(double width, double height)
 {
     return std::make_shared<UIView>(CGRect { 0, 0, width, height });
-}
-
-void openLink(const std::string& text)
-{
-    if (auto url = URL::fromString(text))
-        UIApplication::shared().openURL(*url);
 }
 
 std::string pasteboardText() { return UIPasteboard::generalPasteboard().string().value_or(""); }
@@ -228,31 +207,6 @@ void FindVC::checkClipboard()
     if (auto promotion = findAppPromote(pasted))
         showAppPromote(*promotion);
 }
-
-std::optional<AppPromote> FindVC::findAppPromote(const std::string& text)
-{
-    std::optional<AppPromote> found;
-    for (const auto& promotion : appStatus.appPromote.value_or(std::vector<AppPromote> {})) {
-        const std::string keyword = promotion.keyword.value_or("text");
-        // An empty keyword would be found in every text and so stand in front of every Find; it matches nothing.
-        if (!keyword.empty() && text.find(keyword) != std::string::npos)
-            found = promotion;
-    }
-    return found;
-}
-
-void FindVC::showAppPromote(const AppPromote& promotion)
-{
-    showedAppPromote = true;
-    KDPopupDataModel data { promotion.title.value_or(""), promotion.description.value_or(""),
-        { { "Download", KDPopupColor::blue, KDPopupWeight::bold, [promotion] { openAppPromote(promotion); } },
-            { "Cancel", KDPopupColor::blue, KDPopupWeight::medium, {} } },
-        KDBackgroundStyle::light };
-    showFindPopup(data);
-}
-
-void FindVC::openAppPromote(const AppPromote& promotion) { openLink(promotion.appBundle.value_or("")); }
-
 void FindVC::btnFindAct() { onFindPressed(); }
 
 void FindVC::btnPasteAct()
@@ -299,7 +253,7 @@ void FindVC::onFindPressed()
         find();
         return;
     }
-    showPopup(*this, connectionErrorPopup(*this, onFind(*this, [](FindVC& screen) { screen.find(); })), false);
+    showPopup(*this, connectionErrorPopup(*this, later([](FindVC& screen) { screen.find(); })), false);
 }
 
 void FindVC::showMessage(const std::string& title)
@@ -344,53 +298,20 @@ void FindVC::find()
         requestHome(*this, text);
         return;
     }
-    auto again = onFind(*this, [text](FindVC& screen) { requestHome(screen, text); });
+    auto again = later([text](FindVC& screen) { requestHome(screen, text); });
     showPopup(*this, connectionErrorPopup(*this, std::move(again)), false);
 }
 
-void FindVC::checkLaunchPromotions()
+std::function<void()> FindVC::later(std::function<void(FindVC&)> step)
 {
-    const auto& moveApp = appStatus.moveApp;
-    if (moveApp && moveApp->show.value_or(false) && moveApp->showToAllUsers.value_or(false)) {
-        DispatchQueue::main().async(onFind(*this, [](FindVC& screen) { screen.showMoveApp(); }));
-        return;
-    }
-    checkUpdateAndMaintenance();
+    return [weak = weakAs<FindVC>(), step = std::move(step)] {
+        if (auto alive = weak.lock())
+            step(*alive);
+    };
 }
 
-void FindVC::showMoveApp()
+void FindVC::openLinkText(const std::string& text)
 {
-    const auto& moveApp = appStatus.moveApp;
-    if (moveApp && moveApp->dontShowID
-        && UserDefaults::standardUserDefaults().boolean(KDPromoteView::dontShowKey(*moveApp->dontShowID))) {
-        checkUpdateAndMaintenance();
-        return;
-    }
-    if (auto tabs = tabBarController())
-        showPromoteView(*tabs, onFind(*this, [](FindVC& screen) { screen.checkUpdateAndMaintenance(); }));
+    if (auto url = URL::fromString(text))
+        UIApplication::shared().openURL(*url);
 }
-
-void FindVC::checkUpdateAndMaintenance()
-{
-    checkForUpdate();
-    const auto& notice = appStatus.baseMaintenanceText;
-    if (notice && !notice->empty())
-        showMessage(*notice);
-}
-
-void FindVC::checkForUpdate()
-{
-    const auto& lastVersion = appStatus.lastVersion;
-    if (lastVersion && (lastVersion->empty() || *lastVersion == appVersion()))
-        return;
-    auto tabs = tabBarController();
-    if (!tabs)
-        return;
-    KDPopupDataModel data { "Update Available", "Please update the app to use the new features.",
-        { { "Update", KDPopupColor::blue, KDPopupWeight::bold, openStorePage },
-            { "Cancel", KDPopupColor::blue, KDPopupWeight::thin, {} } },
-        KDBackgroundStyle::light };
-    showPopupView(*tabs, data, false, true);
-}
-
-void FindVC::openStorePage() { openLink(Settings::shared().string("storePageURL")); }

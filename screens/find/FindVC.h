@@ -6,6 +6,7 @@
 #include "platform/ui/UITextFieldDelegate.h"
 #include "uikit/KDPopupDataModel.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ private:
     void setRightInset(double width);
     void showMessage(const std::string& title);
     void showFindPopup(const KDPopupDataModel& data);
+    // Work for later that holds the screen weakly and does nothing once it is gone.
+    std::function<void()> later(std::function<void(FindVC&)> step);
+    static void openLinkText(const std::string& text);
 
     // Popups raised while the screen is loading, before its view is in a window (where nothing can be
     // presented yet): they are shown when the screen appears.
