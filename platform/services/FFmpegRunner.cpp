@@ -203,6 +203,25 @@ std::string openInput(RemuxContexts& contexts, const std::filesystem::path& inpu
     return "";
 }
 
+// The stream's side data (a phone's display matrix above all: without it a portrait video plays on its
+// side). Newer libraries keep it in the codec parameters, which are copied whole already.
+bool copySideData(const AVStream* from, AVStream* to)
+{
+#ifndef FF_API_AVSTREAM_SIDE_DATA
+    for (int i = 0; i < from->nb_side_data; ++i) {
+        const AVPacketSideData& data = from->side_data[i];
+        std::uint8_t* copy = av_stream_new_side_data(to, data.type, data.size);
+        if (!copy)
+            return false;
+        std::memcpy(copy, data.data, data.size);
+    }
+#else
+    (void)from;
+    (void)to;
+#endif
+    return true;
+}
+
 std::string prepareOutput(RemuxContexts& contexts, const std::vector<int>& mapping, const AVOutputFormat* format,
     const std::filesystem::path& partial)
 {
@@ -224,6 +243,8 @@ std::string prepareOutput(RemuxContexts& contexts, const std::vector<int>& mappi
         to->r_frame_rate = from->r_frame_rate;
         to->disposition = from->disposition;
         av_dict_copy(&to->metadata, from->metadata, 0);
+        if (!copySideData(from, to))
+            return "cannot copy the side data of stream " + std::to_string(i);
     }
     result = avio_open(&contexts.output->pb, partial.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
@@ -248,9 +269,23 @@ std::string checkComplete(
     return "";
 }
 
+// The input's timestamps move so that it starts at 0, as the ffmpeg program moves them: an MPEG-TS file
+// (whose clock starts anywhere) would otherwise come out with a delay before its first frame.
+void shiftToStartAtZero(AVPacket* packet, const AVStream* stream, std::int64_t inputStart)
+{
+    if (inputStart == AV_NOPTS_VALUE || inputStart == 0)
+        return;
+    const std::int64_t offset = av_rescale_q(inputStart, AV_TIME_BASE_Q, stream->time_base);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= offset;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= offset;
+}
+
 std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping)
 {
     std::vector<std::int64_t> packetsRead(mapping.size(), 0);
+    const std::int64_t inputStart = contexts.input->start_time;
     std::size_t written = 0;
     for (;;) {
         int result = av_read_frame(contexts.input, contexts.packet);
@@ -270,6 +305,7 @@ std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping
         }
         ++packetsRead[static_cast<std::size_t>(from)];
         contexts.packet->stream_index = to;
+        shiftToStartAtZero(contexts.packet, contexts.input->streams[from], inputStart);
         av_packet_rescale_ts(
             contexts.packet, contexts.input->streams[from]->time_base, contexts.output->streams[to]->time_base);
         contexts.packet->pos = -1;
