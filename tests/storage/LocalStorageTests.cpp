@@ -1,6 +1,7 @@
 #include "StorageFixture.h"
 
 #include "data/LocalStorage.h"
+#include "tests/support/SyncRecorder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -124,4 +125,16 @@ TEST_F(LocalStorage, HistoriesAreToldApartByTheirKeyOnly)
     storeText("userHistory", storedText("history"));
     EXPECT_FALSE(loadUserHistory().has_value());
     EXPECT_EQ(takeConsole(), unableToDecodeLine);
+}
+
+// A saved list is on the disk when the save returns: its bytes, and its name in the defaults' folder (a
+// first save makes the name, so a folder that was synced holding it was synced after the rename).
+TEST_F(LocalStorage, ASavedListSurvivesAPowerCut)
+{
+    SyncRecorder syncs;
+    saveHistory({ { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" } });
+    const auto stored = defaultsFolder() / "686973746f7279.value";
+    ASSERT_TRUE(std::filesystem::exists(stored));
+    EXPECT_TRUE(syncs.syncedFile(stored));
+    EXPECT_TRUE(syncs.syncedFolderHolding(defaultsFolder(), stored.filename().string()));
 }
