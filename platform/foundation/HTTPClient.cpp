@@ -15,9 +15,10 @@ namespace platform {
 
 namespace {
 constexpr double progressStep = 0.01;
-// A spooled body is handed to the disk in steps of this size while it arrives, so the one sync of the
-// finished file finds little left to write, and the dirty pages of a large body never pile up.
-constexpr std::uint64_t spoolWritebackStep = 8u << 20;
+// A spooled body is handed to the disk in steps of this size while it arrives, and at most two steps wait
+// to be written at any time: the one sync of the finished file then finds almost nothing left to write,
+// and the dirty pages of a large body never pile up.
+constexpr std::uint64_t spoolWritebackStep = 4u << 20;
 
 // The transport's codes, in the platform's numbering; 28 stays reserved for "no space left" while spooling.
 int transportCode(CURLcode code)
@@ -164,14 +165,19 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* context)
 
 // Starts the disk writing the last step of the spool without waiting for it (a hint: a file system that
 // cannot do it still gets everything written by the final sync). False when the spool cannot be written.
-bool startSpoolWriteback(HTTPClient::Transfer& transfer)
+bool startSpoolWriteback(HTTPClient::Transfer& transfer, bool atEnd = false)
 {
-    if (transfer.spooled - transfer.handedToDisk < spoolWritebackStep)
+    if (transfer.spooled - transfer.handedToDisk < (atEnd ? 1 : spoolWritebackStep))
         return true;
     if (std::fflush(transfer.spool) != 0)
         return false;
-    ::sync_file_range(::fileno(transfer.spool), static_cast<off64_t>(transfer.handedToDisk),
+    const int fd = ::fileno(transfer.spool);
+    ::sync_file_range(fd, static_cast<off64_t>(transfer.handedToDisk),
         static_cast<off64_t>(transfer.spooled - transfer.handedToDisk), SYNC_FILE_RANGE_WRITE);
+    // The disk falls behind only when it is slower than the transfer; then the transfer waits for it.
+    if (transfer.handedToDisk >= 2 * spoolWritebackStep)
+        ::sync_file_range(
+            fd, 0, static_cast<off64_t>(transfer.handedToDisk - 2 * spoolWritebackStep), SYNC_FILE_RANGE_WAIT_BEFORE);
     transfer.handedToDisk = transfer.spooled;
     return true;
 }
@@ -272,6 +278,8 @@ void HTTPClient::perform(Transfer& transfer)
     curl_easy_cleanup(curl);
     transfer.curl = nullptr;
     if (transfer.spool) {
+        if (code == CURLE_OK && transfer.spoolErrno == 0 && !startSpoolWriteback(transfer, true))
+            transfer.spoolErrno = errno ? errno : EIO;
         if (std::fclose(transfer.spool) != 0 && transfer.spoolErrno == 0 && code == CURLE_OK)
             transfer.spoolErrno = errno ? errno : EIO;
         transfer.spool = nullptr;

@@ -134,6 +134,17 @@ struct OpenedInput {
     }
 };
 
+bool headerNamesVideo(const AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters* codec = context->streams[i]->codecpar;
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->codec_id != AV_CODEC_ID_NONE && codec->width > 0
+            && codec->height > 0 && codec->extradata)
+            return true;
+    }
+    return false;
+}
+
 // A player needs frames to show: a still picture read as a one-frame "video" does not count.
 bool hasFramesToPlay(OpenedInput& input, int stream)
 {
@@ -213,7 +224,9 @@ std::optional<std::string> MediaFileCheck::playableVideo(const std::filesystem::
     OpenedInput input;
     if (!input.packet || avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0)
         return std::nullopt;
-    if (avformat_find_stream_info(input.context, nullptr) < 0)
+    // A container whose header names the codec and the frame size (MP4 and QuickTime do) needs no probing,
+    // which would decode frames of a large video for nothing.
+    if (!headerNamesVideo(input.context) && avformat_find_stream_info(input.context, nullptr) < 0)
         return std::nullopt;
     const AVCodec* decoder = nullptr;
     int stream = av_find_best_stream(input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
