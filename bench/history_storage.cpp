@@ -112,10 +112,10 @@ long statusKiB(const std::string& field)
 // The stored document's JSON text, as the app wrote it.
 std::string storedDocument()
 {
-    auto bytes = platform::UserDefaults::standardUserDefaults().sharedData("history");
+    auto bytes = platform::UserDefaults::standardUserDefaults().dataBytes("history");
     if (!bytes)
         throw std::runtime_error("the history was not stored");
-    return { bytes->begin(), bytes->end() };
+    return { reinterpret_cast<const char*>(bytes->data()), bytes->size() };
 }
 
 // What the figure is set against: the same bytes written to a new file and synced.
@@ -134,10 +134,12 @@ double writeWithFsync(const std::filesystem::path& path, const std::string& byte
     return secondsSince(start);
 }
 
-// What a detail screen does when the user saves a post.
-void addOnePost(const HistoryModel& entry)
+// What a detail screen does when the user saves a post; the time of its load goes to `loading`.
+void addOnePost(const HistoryModel& entry, double& loading)
 {
+    const auto start = Clock::now();
     auto history = loadHistory().value_or(std::vector<HistoryModel> {});
+    loading = secondsSince(start);
     std::erase_if(history, [&](const HistoryModel& old) { return old.id == entry.id; });
     history.insert(history.begin(), entry);
     saveHistory(std::move(history));
@@ -149,7 +151,7 @@ void BM_AddOnePost(benchmark::State& state)
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
     std::mt19937 random(7);
-    std::vector<double> added, written;
+    std::vector<double> added, written, loaded;
     std::size_t documentBytes = 0;
     long long next = entries;
     for (auto _ : state) {
@@ -161,14 +163,17 @@ void BM_AddOnePost(benchmark::State& state)
         }
         const HistoryModel entry = makeEntry(random, next++);
         const auto start = Clock::now();
-        addOnePost(entry);
+        double loading = 0;
+        addOnePost(entry, loading);
         added.push_back(secondsSince(start));
+        loaded.push_back(loading);
         state.SetIterationTime(added.back());
     }
     if (loadHistory().value_or(std::vector<HistoryModel> {}).size() != static_cast<std::size_t>(next))
         state.SkipWithError("posts were lost");
     const double peakBytes = static_cast<double>(statusKiB("VmHWM")) * 1024;
     state.counters["add_ms"] = median(added) * 1000;
+    state.counters["of_it_load_ms"] = median(loaded) * 1000;
     state.counters["write_fsync_ms"] = median(written) * 1000;
     state.counters["ratio"] = median(added) / median(written);
     state.counters["document_MB"] = static_cast<double>(documentBytes) / 1e6;

@@ -3,6 +3,7 @@
 #include "data/JSONFieldReader.h"
 
 #include "platform/foundation/Data.h"
+#include "platform/foundation/StoredBytes.h"
 
 #include <simdjson.h>
 
@@ -64,12 +65,13 @@ public:
     // document's value, read as nothing.
     template <class Record> static std::optional<Record> decodeDocument(const platform::Data& bytes)
     {
-        return decodeDocument<Record>(std::shared_ptr<const platform::Data>(&bytes, [](const platform::Data*) {}));
+        return decodeDocument<Record>(std::make_shared<const platform::StoredBytes>(nullptr, bytes));
     }
 
     // The same, letting go of the bytes as soon as they are parsed, before the records are built: a large
     // document is then held at most twice at any moment (as parsed texts and as records).
-    template <class Record> static std::optional<Record> decodeDocument(std::shared_ptr<const platform::Data> bytes)
+    template <class Record>
+    static std::optional<Record> decodeDocument(std::shared_ptr<const platform::StoredBytes> bytes)
     {
         if (!bytes || bytes->empty()) // no JSON at all, and an empty buffer has no address to hand the parser
             return std::nullopt;
@@ -78,8 +80,8 @@ public:
         thread_local simdjson::dom::parser shared;
         simdjson::dom::parser own;
         simdjson::dom::parser& parser = bytes->size() > largeDocument ? own : shared;
-        // The buffer's spare room lets the parser read ahead without a padded copy of the document.
-        const bool padded = bytes->capacity() - bytes->size() >= simdjson::SIMDJSON_PADDING;
+        // Room after the bytes lets the parser read ahead without a padded copy of the document.
+        const bool padded = bytes->roomAfterEnd() >= simdjson::SIMDJSON_PADDING;
         simdjson::dom::element root;
         if (parser.parse(bytes->data(), bytes->size(), !padded).get(root) != simdjson::SUCCESS)
             return std::nullopt;

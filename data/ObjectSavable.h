@@ -57,7 +57,7 @@ public:
     template <SavableRecord Record>
     platform::Expected<Record, ObjectSavableError> getObject(const std::string& key) const
     {
-        auto bytes = defaults_.sharedData(key);
+        auto bytes = defaults_.dataBytes(key);
         if (!bytes)
             return platform::unexpected(ObjectSavableError::noValue);
         auto record = LocalRecordReader::decodeDocument<Record>(std::move(bytes));

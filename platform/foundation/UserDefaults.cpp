@@ -212,13 +212,33 @@ std::optional<UserDefaults::Value> UserDefaults::object(const std::string& key) 
     return *value;
 }
 
-std::shared_ptr<const Data> UserDefaults::sharedData(const std::string& key) const
+std::shared_ptr<const StoredBytes> UserDefaults::dataBytes(const std::string& key) const
 {
+    if (auto mapped = mapLargeData(key))
+        return mapped;
     auto value = find(key);
     const auto* data = value ? std::get_if<Data>(value.get()) : nullptr;
     if (!data)
         return nullptr;
-    return std::shared_ptr<const Data>(std::move(value), data);
+    return std::make_shared<const StoredBytes>(std::move(value), *data);
+}
+
+// A large data value that is not held in memory is handed on as its file, mapped.
+std::shared_ptr<const StoredBytes> UserDefaults::mapLargeData(const std::string& key) const
+{
+    std::lock_guard lock(mutex_);
+    if (cache_.count(key))
+        return nullptr;
+    const auto path = fileFor(key);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info { };
+    char tag = 0;
+    const bool large = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > largestKeptData + 1
+        && ::pread(fd, &tag, 1, 0) == 1 && tag == dataTag;
+    ::close(fd);
+    return large ? StoredBytes::mapFile(path, 1) : nullptr;
 }
 
 std::optional<Data> UserDefaults::data(const std::string& key) const

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Data.h"
+#include "platform/foundation/StoredBytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,8 +44,8 @@ public:
     std::optional<Value> object(const std::string& key) const;
     std::optional<Data> data(const std::string& key) const;
     // The data value under the key without a copy (null when there is none, or when the key holds a value
-    // of another kind). Its buffer has room for a parser's padding after its bytes.
-    std::shared_ptr<const Data> sharedData(const std::string& key) const;
+    // of another kind); a large one is the file mapped.
+    std::shared_ptr<const StoredBytes> dataBytes(const std::string& key) const;
     // 0 when the key is missing or holds no number; a Boolean reads as 0 or 1, as on the platform.
     std::int64_t integer(const std::string& key) const;
     std::optional<std::string> string(const std::string& key) const;
@@ -59,6 +60,7 @@ private:
     std::filesystem::path fileFor(const std::string& key) const;
     std::shared_ptr<const Value> load(const std::string& key) const;
     std::shared_ptr<const Value> find(const std::string& key) const;
+    std::shared_ptr<const StoredBytes> mapLargeData(const std::string& key) const;
     void keep(const std::string& key, std::shared_ptr<const Value> value) const;
     void store(const std::string& key, Value value);
 
