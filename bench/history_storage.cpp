@@ -109,17 +109,17 @@ long statusKiB(const std::string& field)
     return -1;
 }
 
-// The stored document's JSON text, as the app wrote it.
-std::string storedDocument()
+// The stored document's JSON text, as the app wrote it (its file mapped: no copy of it is made).
+std::shared_ptr<const platform::StoredBytes> storedDocument()
 {
     auto bytes = platform::UserDefaults::standardUserDefaults().dataBytes("history");
     if (!bytes)
         throw std::runtime_error("the history was not stored");
-    return { reinterpret_cast<const char*>(bytes->data()), bytes->size() };
+    return bytes;
 }
 
 // What the figure is set against: the same bytes written to a new file and synced.
-double writeWithFsync(const std::filesystem::path& path, const std::string& bytes)
+double writeWithFsync(const std::filesystem::path& path, std::string_view bytes)
 {
     const auto start = Clock::now();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -157,9 +157,10 @@ void BM_AddOnePost(benchmark::State& state)
     for (auto _ : state) {
         {
             // Read outside the timing, and let go of before the post is added.
-            const std::string document = storedDocument();
-            documentBytes = document.size();
-            written.push_back(writeWithFsync(scratch.folder() / "plain-copy.json", document));
+            const auto document = storedDocument();
+            documentBytes = document->size();
+            written.push_back(writeWithFsync(scratch.folder() / "plain-copy.json",
+                { reinterpret_cast<const char*>(document->data()), document->size() }));
         }
         const HistoryModel entry = makeEntry(random, next++);
         const auto start = Clock::now();

@@ -43,6 +43,26 @@ std::error_code writeAll(int fd, std::string_view bytes)
     }
     return {};
 }
+// A large file is handed to the disk in steps while it is being written, with at most two steps waiting,
+// so the sync at its end finds little left to do (a hint only: where the file system cannot, the sync
+// still writes everything).
+struct Writeback {
+    static constexpr off64_t step = 8 << 20;
+    int fd;
+    off64_t written = 0;
+    off64_t handedToDisk = 0;
+
+    void wrote(std::size_t bytes)
+    {
+        written += static_cast<off64_t>(bytes);
+        if (written - handedToDisk < step)
+            return;
+        ::sync_file_range(fd, handedToDisk, written - handedToDisk, SYNC_FILE_RANGE_WRITE);
+        if (handedToDisk >= 2 * step)
+            ::sync_file_range(fd, 0, handedToDisk - 2 * step, SYNC_FILE_RANGE_WAIT_BEFORE);
+        handedToDisk = written;
+    }
+};
 } // namespace
 
 std::error_code writeFileAtomically(
@@ -56,9 +76,12 @@ std::error_code writeFileAtomically(
     if (fd < 0)
         return { errno, std::generic_category() };
     std::error_code writeError;
+    Writeback writeback { fd };
     const bool produced = produce([&](std::string_view bytes) {
         if (!writeError)
             writeError = writeAll(fd, bytes);
+        if (!writeError)
+            writeback.wrote(bytes.size());
         return !writeError;
     });
     if (!writeError && !produced)
