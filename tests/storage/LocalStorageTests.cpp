@@ -138,3 +138,25 @@ TEST_F(LocalStorage, ASavedListSurvivesAPowerCut)
     EXPECT_TRUE(syncs.syncedFile(stored));
     EXPECT_TRUE(syncs.syncedFolderHolding(defaultsFolder(), stored.filename().string()));
 }
+
+// A list is written as it is encoded; a text that is not UTF-8 near the end of a large list (well after the
+// first pieces reached the disk) must still store nothing: the old list stays, and no partial file is left.
+TEST_F(LocalStorage, AListThatCannotBeEncodedLeavesTheStoredOneAlone)
+{
+    const std::vector<HistoryModel> stored { { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" } };
+    saveHistory(stored);
+    takeConsole();
+
+    std::vector<HistoryModel> large;
+    for (int i = 0; i < 400; ++i)
+        large.push_back(
+            { std::to_string(i), "mei", "31.01.2024", "https://vm.example.test/p/", std::string(8000, 'A') });
+    large.back().username = "\xff\xfe";
+    saveHistory(large);
+    EXPECT_EQ(takeConsole(), "Unable to encode object into data\n");
+
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(defaultsFolder()), {}), 1);
+    EXPECT_EQ(loadHistory(), stored);
+    restart();
+    EXPECT_EQ(loadHistory(), stored);
+}
