@@ -174,7 +174,7 @@ void BM_AddOnePost(benchmark::State& state)
         state.SkipWithError("posts were lost");
     const double peakBytes = static_cast<double>(statusKiB("VmHWM")) * 1024;
     state.counters["add_ms"] = median(added) * 1000;
-    state.counters["of_it_load_ms"] = median(loaded) * 1000;
+    state.counters["load_part_ms"] = median(loaded) * 1000;
     state.counters["write_fsync_ms"] = median(written) * 1000;
     state.counters["ratio"] = median(added) / median(written);
     state.counters["document_MB"] = static_cast<double>(documentBytes) / 1e6;
