@@ -89,9 +89,90 @@ private:
     AVIOContext* io_ = nullptr;
 };
 
+// The output file written through a large buffer, handed to the disk in steps as it grows (without
+// waiting), so the one sync the photo library makes of it finds little left to write.
+class OutputFile {
+public:
+    static constexpr int bufferSize = 1 << 20;
+    static constexpr off_t writebackStep = 8 << 20;
+
+    ~OutputFile() { close(); }
+    int open(const std::filesystem::path& path)
+    {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            return AVERROR(errno);
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+        if (!buffer)
+            return AVERROR(ENOMEM);
+        io_ = avio_alloc_context(buffer, bufferSize, 1, this, nullptr, &OutputFile::write, &OutputFile::seek);
+        if (!io_) {
+            av_free(buffer);
+            return AVERROR(ENOMEM);
+        }
+        return 0;
+    }
+    AVIOContext* io() const { return io_; }
+    // Writes out what the buffer holds; 0 or the first error of the whole output.
+    int finish()
+    {
+        avio_flush(io_);
+        return io_->error < 0 ? io_->error : 0;
+    }
+    void close()
+    {
+        if (io_) {
+            av_freep(&io_->buffer);
+            avio_context_free(&io_);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+    static int write(void* opaque, const std::uint8_t* buffer, int size)
+#else
+    static int write(void* opaque, std::uint8_t* buffer, int size)
+#endif
+    {
+        auto* self = static_cast<OutputFile*>(opaque);
+        for (int done = 0; done < size;) {
+            ssize_t written = ::write(self->fd_, buffer + done, static_cast<std::size_t>(size - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return AVERROR(errno);
+            done += static_cast<int>(written);
+        }
+        const off_t at = ::lseek(self->fd_, 0, SEEK_CUR);
+        if (at - self->handedToDisk >= writebackStep) {
+            ::sync_file_range(self->fd_, self->handedToDisk, at - self->handedToDisk, SYNC_FILE_RANGE_WRITE);
+            self->handedToDisk = at;
+        }
+        return size;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<OutputFile*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat info { };
+            return ::fstat(self->fd_, &info) == 0 ? info.st_size : AVERROR(errno);
+        }
+        off_t at = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : at;
+    }
+
+    int fd_ = -1;
+    AVIOContext* io_ = nullptr;
+    off_t handedToDisk = 0;
+};
+
 // Owns the contexts of one remux so every exit path frees them.
 struct RemuxContexts {
     InputFile file;
+    OutputFile outputFile;
     AVFormatContext* input = nullptr;
     AVFormatContext* output = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -100,8 +181,7 @@ struct RemuxContexts {
         av_packet_free(&packet);
         avformat_close_input(&input);
         if (output) {
-            if (output->pb)
-                avio_closep(&output->pb);
+            output->pb = nullptr; // the output file's own
             avformat_free_context(output);
         }
     }
@@ -246,7 +326,9 @@ std::string prepareOutput(RemuxContexts& contexts, const std::vector<int>& mappi
         if (!copySideData(from, to))
             return "cannot copy the side data of stream " + std::to_string(i);
     }
-    result = avio_open(&contexts.output->pb, partial.c_str(), AVIO_FLAG_WRITE);
+    result = contexts.outputFile.open(partial);
+    contexts.output->pb = contexts.outputFile.io();
+    contexts.output->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (result < 0)
         return "cannot write " + partial.string() + ": " + avError(result);
     result = avformat_write_header(contexts.output, nullptr);
@@ -322,7 +404,7 @@ std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping
     int result = av_write_trailer(contexts.output);
     if (result < 0)
         return "cannot finish the output: " + avError(result);
-    result = avio_closep(&contexts.output->pb);
+    result = contexts.outputFile.finish();
     if (result < 0)
         return "cannot finish the output: " + avError(result);
     return "";
