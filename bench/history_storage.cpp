@@ -1,5 +1,10 @@
-// Saving and loading a saved-posts history of 1,000 entries whose pictures are 10 KB JPEGs (about
-// 13.7 KB of base64 text each), the way the detail screens and the history screen do it.
+// The saved-posts history at scale: 1,000 and 10,000 entries whose pictures are 10 KB JPEGs (about
+// 13.7 KB of base64 text each), kept as the one JSON document the app stores. "Adding one post" is what a
+// detail screen does at each save: load the list, drop the post's older entry, put the new one at the
+// head, save the list. Its figure is set against writing the same document's bytes to a file with fsync
+// in the same iteration (ratio of the medians). Peak memory is the whole process's high-water mark of
+// resident memory (VmHWM, never reset), also as a multiple of the document's size; the 1,000-entry run
+// comes first, so each figure is that of the largest list saved so far.
 #include "data/HistoryBaseModel.h"
 #include "data/LocalStorage.h"
 #include "platform/foundation/Settings.h"
@@ -7,14 +12,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
-constexpr int entryCount = 1000;
 constexpr std::size_t pictureBytes = 10 * 1024;
 
 std::string base64(const std::string& bytes)
@@ -36,22 +46,26 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-std::vector<HistoryModel> makeHistory()
+HistoryModel makeEntry(std::mt19937& random, long long number)
+{
+    std::string picture(pictureBytes, '\0');
+    for (auto& byte : picture)
+        byte = static_cast<char>(random());
+    auto id = std::to_string(7300000000000000000LL + number);
+    return { id, "user_" + std::to_string(number), "31.01.2024", "https://vm.example.test/p/" + id, base64(picture) };
+}
+
+std::vector<HistoryModel> makeHistory(int entries)
 {
     std::mt19937 random(42);
     std::vector<HistoryModel> history;
-    for (int i = 0; i < entryCount; ++i) {
-        std::string picture(pictureBytes, '\0');
-        for (auto& byte : picture)
-            byte = static_cast<char>(random());
-        auto id = std::to_string(7300000000000000000LL + i);
-        history.push_back(
-            { id, "user_" + std::to_string(i), "31.01.2024", "https://vm.example.test/p/" + id, base64(picture) });
-    }
+    history.reserve(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i)
+        history.push_back(makeEntry(random, i));
     return history;
 }
 
-// A scratch data folder for the whole run, removed at the end.
+// A scratch data folder for one benchmark, removed at its end.
 class ScratchDefaults {
 public:
     ScratchDefaults()
@@ -68,77 +82,122 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
 };
 
-const std::vector<HistoryModel>& history()
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values)
 {
-    static const auto list = makeHistory();
-    return list;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::int64_t documentBytes()
+long statusKiB(const std::string& field)
 {
-    JSONTextWriter writer;
-    HistoryBaseModel { history() }.encode(writer);
-    return static_cast<std::int64_t>(writer.take().size());
-}
-
-// Encoding alone: the part of a save that is this code's own.
-void BM_EncodeHistory(benchmark::State& state)
-{
-    for (auto _ : state) {
-        JSONTextWriter writer;
-        HistoryBaseModel { history() }.encode(writer);
-        benchmark::DoNotOptimize(writer.take());
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
     }
-    state.SetBytesProcessed(state.iterations() * documentBytes());
+    return -1;
 }
 
-// A whole save: document, encoding and the user defaults' atomic, synced write.
-void BM_SaveHistory(benchmark::State& state)
+// The stored document's JSON text, as the app wrote it (its file mapped: no copy of it is made).
+std::shared_ptr<const platform::StoredBytes> storedDocument()
 {
-    ScratchDefaults scratch;
-    for (auto _ : state)
-        saveHistory(history());
-    state.SetBytesProcessed(state.iterations() * documentBytes());
+    auto bytes = platform::UserDefaults::standardUserDefaults().dataBytes("history");
+    if (!bytes)
+        throw std::runtime_error("the history was not stored");
+    return bytes;
 }
 
-// A load as after a launch: the user defaults read the value from disk first.
-void BM_LoadHistoryFromDisk(benchmark::State& state)
+// What the figure is set against: the same bytes written to a new file and synced.
+double writeWithFsync(const std::filesystem::path& path, std::string_view bytes)
 {
+    const auto start = Clock::now();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            throw std::runtime_error("cannot write the document");
+        done += static_cast<std::size_t>(written);
+    }
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        throw std::runtime_error("cannot write the document");
+    return secondsSince(start);
+}
+
+// What a detail screen does when the user saves a post; the time of its load goes to `loading`.
+void addOnePost(const HistoryModel& entry, double& loading)
+{
+    const auto start = Clock::now();
+    auto history = loadHistory().value_or(std::vector<HistoryModel> {});
+    loading = secondsSince(start);
+    std::erase_if(history, [&](const HistoryModel& old) { return old.id == entry.id; });
+    history.insert(history.begin(), entry);
+    saveHistory(std::move(history));
+}
+
+void BM_AddOnePost(benchmark::State& state)
+{
+    const int entries = static_cast<int>(state.range(0));
     ScratchDefaults scratch;
-    saveHistory(history());
+    saveHistory(makeHistory(entries));
+    std::mt19937 random(7);
+    std::vector<double> added, written, loaded;
+    std::size_t documentBytes = 0;
+    long long next = entries;
     for (auto _ : state) {
-        platform::UserDefaults::standardUserDefaults().reloadFromDisk();
+        {
+            // Read outside the timing, and let go of before the post is added.
+            const auto document = storedDocument();
+            documentBytes = document->size();
+            written.push_back(writeWithFsync(scratch.folder() / "plain-copy.json",
+                { reinterpret_cast<const char*>(document->data()), document->size() }));
+        }
+        const HistoryModel entry = makeEntry(random, next++);
+        const auto start = Clock::now();
+        double loading = 0;
+        addOnePost(entry, loading);
+        added.push_back(secondsSince(start));
+        loaded.push_back(loading);
+        state.SetIterationTime(added.back());
+    }
+    if (loadHistory().value_or(std::vector<HistoryModel> {}).size() != static_cast<std::size_t>(next))
+        state.SkipWithError("posts were lost");
+    const double peakBytes = static_cast<double>(statusKiB("VmHWM")) * 1024;
+    state.counters["add_ms"] = median(added) * 1000;
+    state.counters["load_part_ms"] = median(loaded) * 1000;
+    state.counters["write_fsync_ms"] = median(written) * 1000;
+    state.counters["ratio"] = median(added) / median(written);
+    state.counters["document_MB"] = static_cast<double>(documentBytes) / 1e6;
+    state.counters["peak_MB"] = peakBytes / 1e6;
+    state.counters["peak_per_document"] = peakBytes / static_cast<double>(documentBytes);
+}
+
+// A load as the history screen does it at each appearance.
+void BM_LoadHistory(benchmark::State& state)
+{
+    const int entries = static_cast<int>(state.range(0));
+    ScratchDefaults scratch;
+    saveHistory(makeHistory(entries));
+    for (auto _ : state) {
         auto loaded = loadHistory();
-        if (!loaded || loaded->size() != entryCount)
+        if (!loaded || loaded->size() != static_cast<std::size_t>(entries))
             state.SkipWithError("the history did not load");
         benchmark::DoNotOptimize(loaded);
     }
-    state.SetBytesProcessed(state.iterations() * documentBytes());
-}
-
-// A load within one run, where the user defaults already hold the value in memory.
-void BM_LoadHistoryInMemory(benchmark::State& state)
-{
-    ScratchDefaults scratch;
-    saveHistory(history());
-    for (auto _ : state) {
-        auto loaded = loadHistory();
-        if (!loaded || loaded->size() != entryCount)
-            state.SkipWithError("the history did not load");
-        benchmark::DoNotOptimize(loaded);
-    }
-    state.SetBytesProcessed(state.iterations() * documentBytes());
 }
 
 } // namespace
 
-BENCHMARK(BM_EncodeHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadHistoryFromDisk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadHistoryInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOnePost)->Arg(1000)->Arg(10000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHistory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // A 200 MB video saved through the download helper (transfer spooled to the temporary folder, working
-// file, photo library) against fetching the same address with the curl program into a file. Both come
-// from the stand-in backend on loopback in the same process run; each iteration times both, so "ratio"
-// (save time / curl time) comes from one run. Peak memory is the process's high-water mark of resident
-// memory during one save, reset before it.
+// file, photo library, all of it durable on the disk) against fetching the same address with the curl
+// program into a file, and against curl followed by fdatasync of its file (curl alone leaves the bytes in
+// the page cache). All come from the stand-in backend on loopback in the same process run; each iteration
+// times all three, and the ratios are of the medians over the iterations. Peak memory is the whole
+// process's high-water mark of resident memory (VmHWM), never reset.
 
 #include "devbackend/DevBackend.h"
 #include "platform/foundation/FileManager.h"
@@ -13,12 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::filesystem::path workFolder()
@@ -82,9 +86,6 @@ long statusKiB(const std::string& field)
     return -1;
 }
 
-// Lets the high-water mark of resident memory start again from what is resident now.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 double saveThroughDownload(const std::string& url)
 {
     auto loop = platform::RunLoop::main();
@@ -102,6 +103,26 @@ double saveThroughDownload(const std::string& url)
         std::exit(1);
     }
     return elapsed;
+}
+
+// The same file made durable as the save makes its own: its data synced to the disk.
+double syncFile(const std::filesystem::path& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fdatasync(fd) != 0) {
+        std::cerr << "cannot sync " << path << "\n";
+        std::exit(1);
+    }
+    ::close(fd);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 double fetchWithCurl(const std::string& url, const std::filesystem::path& output)
@@ -124,28 +145,27 @@ void BM_SaveDownloadVsCurl(benchmark::State& state)
     const auto curlOutput = workFolder() / "curl.mp4";
     const auto library = platform::Settings::shared().picturesDirectory();
     std::streambuf* console = std::cout.rdbuf(nullptr); // the helper's console lines are not the figure
-    double saved = 0, fetched = 0;
-    long peakKiB = 0, baseKiB = 0;
+    std::vector<double> saved, fetched, fetchedAndSynced;
     for (auto _ : state) {
         std::filesystem::remove_all(library);
-        baseKiB = statusKiB("VmRSS");
-        resetPeakMemory();
         const double own = saveThroughDownload(url);
-        peakKiB = std::max(peakKiB, statusKiB("VmHWM"));
         std::filesystem::remove(curlOutput);
         const double other = fetchWithCurl(url, curlOutput);
-        saved += own;
-        fetched += other;
+        const double synced = other + syncFile(curlOutput);
+        saved.push_back(own);
+        fetched.push_back(other);
+        fetchedAndSynced.push_back(synced);
         state.SetIterationTime(own);
     }
     std::cout.rdbuf(console);
     std::filesystem::remove_all(library);
     std::filesystem::remove(curlOutput);
-    state.counters["save_ms"] = benchmark::Counter(saved * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["curl_ms"] = benchmark::Counter(fetched * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = saved / fetched;
-    state.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024;
-    state.counters["peak_above_start_MB"] = static_cast<double>(peakKiB - baseKiB) / 1024;
+    state.counters["save_ms"] = median(saved) * 1000;
+    state.counters["curl_ms"] = median(fetched) * 1000;
+    state.counters["curl_sync_ms"] = median(fetchedAndSynced) * 1000;
+    state.counters["ratio_vs_curl"] = median(saved) / median(fetched);
+    state.counters["ratio_vs_curl_sync"] = median(saved) / median(fetchedAndSynced);
+    state.counters["peak_MB"] = static_cast<double>(statusKiB("VmHWM")) / 1024;
     state.counters["video_MB"] = static_cast<double>(std::filesystem::file_size(bigVideo())) / 1e6;
 }
 BENCHMARK(BM_SaveDownloadVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,6 +5,33 @@
 #include <cstdint>
 #include <cstring>
 
+JSONTextWriter::JSONTextWriter(Sink sink, std::size_t pieceBytes)
+    : sink_(std::move(sink))
+    , pieceBytes_(pieceBytes)
+{
+    out_.reserve(pieceBytes_ + pieceBytes_ / 4);
+}
+
+void JSONTextWriter::handOverIfFull()
+{
+    if (sink_ && out_.size() >= pieceBytes_)
+        handOver();
+}
+
+void JSONTextWriter::handOver()
+{
+    if (!sinkFailed_ && !out_.empty() && !sink_(out_))
+        sinkFailed_ = true;
+    out_.clear();
+}
+
+bool JSONTextWriter::finish()
+{
+    if (sink_)
+        handOver();
+    return !failed();
+}
+
 void JSONTextWriter::separate()
 {
     if (needsComma_)
@@ -22,6 +49,7 @@ void JSONTextWriter::endObject()
 {
     out_.push_back('}');
     needsComma_ = true;
+    handOverIfFull();
 }
 
 void JSONTextWriter::beginArray()
@@ -53,6 +81,7 @@ void JSONTextWriter::string(std::string_view text)
     appendEscaped(text);
     out_.push_back('"');
     needsComma_ = true;
+    handOverIfFull();
 }
 
 namespace {
@@ -127,7 +156,7 @@ void JSONTextWriter::appendEscaped(std::string_view text)
 
 std::string JSONTextWriter::take()
 {
-    if (failed_)
+    if (failed())
         return {};
     return std::move(out_);
 }

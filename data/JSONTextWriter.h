@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,15 @@
 // take it back unchanged.
 class JSONTextWriter {
 public:
+    // Takes the next piece of the text; false stops the output (it then counts as failed).
+    using Sink = std::function<bool(std::string_view)>;
+
+    // Keeps the whole text for take().
+    JSONTextWriter() = default;
+    // Hands the text to `sink` in pieces of about `pieceBytes` as it is written, so a large document is
+    // never held whole; finish() hands over the rest.
+    explicit JSONTextWriter(Sink sink, std::size_t pieceBytes = 1u << 20);
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -31,14 +42,23 @@ public:
         endArray();
     }
 
-    bool failed() const { return failed_; }
+    // A text that was not valid UTF-8, or a sink that refused a piece.
+    bool failed() const { return failed_ || sinkFailed_; }
+    bool hasInvalidText() const { return failed_; }
     // The text written so far; empty once anything failed.
     std::string take();
+    // Hands the rest of the text to the sink; false when anything failed.
+    bool finish();
 
 private:
     void separate();
     void appendEscaped(std::string_view text);
+    void handOverIfFull();
+    void handOver();
 
+    Sink sink_;
+    std::size_t pieceBytes_ = 0;
+    bool sinkFailed_ = false;
     std::string out_;
     bool needsComma_ = false;
     bool failed_ = false;

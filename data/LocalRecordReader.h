@@ -3,9 +3,11 @@
 #include "data/JSONFieldReader.h"
 
 #include "platform/foundation/Data.h"
+#include "platform/foundation/StoredBytes.h"
 
 #include <simdjson.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,16 +65,33 @@ public:
     // document's value, read as nothing.
     template <class Record> static std::optional<Record> decodeDocument(const platform::Data& bytes)
     {
-        if (bytes.empty()) // no JSON at all, and an empty buffer has no address to hand the parser
+        return decodeDocument<Record>(std::make_shared<const platform::StoredBytes>(nullptr, bytes));
+    }
+
+    // The same, letting go of the bytes as soon as they are parsed, before the records are built: a large
+    // document is then held at most twice at any moment (as parsed texts and as records).
+    template <class Record>
+    static std::optional<Record> decodeDocument(std::shared_ptr<const platform::StoredBytes> bytes)
+    {
+        if (!bytes || bytes->empty()) // no JSON at all, and an empty buffer has no address to hand the parser
             return std::nullopt;
-        thread_local simdjson::dom::parser parser;
+        // A large document gets a parser of its own, whose buffers go with it; the shared one would keep
+        // the largest size it ever saw for the rest of the run.
+        thread_local simdjson::dom::parser shared;
+        simdjson::dom::parser own;
+        simdjson::dom::parser& parser = bytes->size() > largeDocument ? own : shared;
+        // Room after the bytes lets the parser read ahead without a padded copy of the document.
+        const bool padded = bytes->roomAfterEnd() >= simdjson::SIMDJSON_PADDING;
         simdjson::dom::element root;
-        if (parser.parse(bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS)
+        if (parser.parse(bytes->data(), bytes->size(), !padded).get(root) != simdjson::SUCCESS)
             return std::nullopt;
+        bytes.reset();
         return Record::decode(root);
     }
 
 private:
+    static constexpr std::size_t largeDocument = 1u << 20;
+
     simdjson::dom::object object_;
     bool ok_ = true;
 };

@@ -4,6 +4,7 @@
 #include "data/HistoryBaseModel.h"
 #include "data/ObjectSavable.h"
 #include "data/UserHistoryBaseModel.h"
+#include "platform/foundation/FreedMemory.h"
 
 #include <iostream>
 
@@ -16,10 +17,14 @@ ObjectSavable standardStore() { return ObjectSavable(platform::UserDefaults::sta
 
 void report(ObjectSavableError error) { std::cout << description(error) << std::endl; }
 
-template <class Document> void save(const Document& document, const std::string& key)
+// The list goes once it is written: a large list's memory is then handed back at once instead of staying
+// resident until the next load stacks its own buffers on top.
+template <class Document> void save(Document document, const std::string& key)
 {
     if (auto error = standardStore().setObject(document, key))
         report(*error);
+    document = Document {};
+    platform::returnFreedMemory();
 }
 
 template <class Document> std::optional<Document> load(const std::string& key)

@@ -29,15 +29,27 @@ public:
     {
     }
 
-    // Replaces whatever the key held with the record's JSON; on failure nothing is stored.
+    // Replaces whatever the key held with the record's JSON; on failure nothing is stored. The text goes
+    // to the disk as it is made: a large list is never held a second time as text.
     template <SavableRecord Record>
     [[nodiscard]] std::optional<ObjectSavableError> setObject(const Record& value, const std::string& key)
     {
-        JSONTextWriter writer;
-        value.encode(writer);
-        if (writer.failed())
+        bool invalidText = false;
+        const auto writeError = defaults_.setData(key, [&](const platform::FileByteSink& sink) {
+            JSONTextWriter writer(sink);
+            value.encode(writer);
+            const bool finished = writer.finish();
+            invalidText = writer.hasInvalidText();
+            return finished;
+        });
+        if (invalidText)
             return ObjectSavableError::unableToEncode;
-        defaults_.set(key, platform::dataFromString(writer.take()));
+        if (writeError) {
+            // The disk refused it: the defaults report that and still hold the value for this run.
+            JSONTextWriter writer;
+            value.encode(writer);
+            defaults_.set(key, platform::dataFromString(writer.take()));
+        }
         return std::nullopt;
     }
 
@@ -45,11 +57,10 @@ public:
     template <SavableRecord Record>
     platform::Expected<Record, ObjectSavableError> getObject(const std::string& key) const
     {
-        auto stored = defaults_.object(key);
-        auto* bytes = stored ? std::get_if<platform::Data>(&*stored) : nullptr;
+        auto bytes = defaults_.dataBytes(key);
         if (!bytes)
             return platform::unexpected(ObjectSavableError::noValue);
-        auto record = LocalRecordReader::decodeDocument<Record>(*bytes);
+        auto record = LocalRecordReader::decodeDocument<Record>(std::move(bytes));
         if (!record)
             return platform::unexpected(ObjectSavableError::unableToDecode);
         return std::move(*record);

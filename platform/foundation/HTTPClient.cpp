@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 constexpr double progressStep = 0.01;
+// A spooled body is handed to the disk in steps of this size while it arrives, and at most two steps wait
+// to be written at any time: the one sync of the finished file then finds almost nothing left to write,
+// and the dirty pages of a large body never pile up.
+constexpr std::uint64_t spoolWritebackStep = 4u << 20;
 
 // The transport's codes, in the platform's numbering; 28 stays reserved for "no space left" while spooling.
 int transportCode(CURLcode code)
@@ -78,6 +83,8 @@ struct HTTPClient::Transfer {
     // Filled on the worker thread.
     std::FILE* spool = nullptr;
     int spoolErrno = 0;
+    std::uint64_t spooled = 0; // bytes written to the spool
+    std::uint64_t handedToDisk = 0; // bytes whose writeback has been started
     bool rejectedStatus = false;
     std::string body;
     std::map<std::string, std::string> headers;
@@ -156,12 +163,36 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* context)
     return size * count;
 }
 
+// Starts the disk writing the last step of the spool without waiting for it (a hint: a file system that
+// cannot do it still gets everything written by the final sync). False when the spool cannot be written.
+bool startSpoolWriteback(HTTPClient::Transfer& transfer, bool atEnd = false)
+{
+    if (transfer.spooled - transfer.handedToDisk < (atEnd ? 1 : spoolWritebackStep))
+        return true;
+    if (std::fflush(transfer.spool) != 0)
+        return false;
+    const int fd = ::fileno(transfer.spool);
+    ::sync_file_range(fd, static_cast<off64_t>(transfer.handedToDisk),
+        static_cast<off64_t>(transfer.spooled - transfer.handedToDisk), SYNC_FILE_RANGE_WRITE);
+    // The disk falls behind only when it is slower than the transfer; then the transfer waits for it.
+    if (transfer.handedToDisk >= 2 * spoolWritebackStep)
+        ::sync_file_range(
+            fd, 0, static_cast<off64_t>(transfer.handedToDisk - 2 * spoolWritebackStep), SYNC_FILE_RANGE_WAIT_BEFORE);
+    transfer.handedToDisk = transfer.spooled;
+    return true;
+}
+
 size_t onBody(char* buffer, size_t size, size_t count, void* context)
 {
     auto& transfer = *static_cast<HTTPClient::Transfer*>(context);
     const size_t bytes = size * count;
     if (transfer.isDownload) {
         if (std::fwrite(buffer, 1, bytes, transfer.spool) != bytes) {
+            transfer.spoolErrno = errno ? errno : EIO;
+            return 0;
+        }
+        transfer.spooled += bytes;
+        if (!startSpoolWriteback(transfer)) {
             transfer.spoolErrno = errno ? errno : EIO;
             return 0;
         }
@@ -182,8 +213,17 @@ int onProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl
     auto& transfer = *static_cast<HTTPClient::Transfer*>(context);
     if (transfer.task->isCancelled())
         return 1;
-    if (!transfer.progress || total <= 0)
+    if (!transfer.progress)
         return 0;
+    if (total <= 0) {
+        // An answer without a length (chunked): how much is done cannot be told, but that the body has
+        // started arriving is still reported once, as a fraction of 0, as the platform reports it.
+        if (now > 0 && transfer.lastProgress < 0) {
+            transfer.lastProgress = 0;
+            transfer.loop->post([progress = transfer.progress] { progress(0); });
+        }
+        return 0;
+    }
     double fraction = static_cast<double>(now) / static_cast<double>(total);
     if (transfer.lastProgress < 0 || fraction - transfer.lastProgress >= progressStep
         || (fraction >= 1 && transfer.lastProgress < 1)) {
@@ -238,6 +278,8 @@ void HTTPClient::perform(Transfer& transfer)
     curl_easy_cleanup(curl);
     transfer.curl = nullptr;
     if (transfer.spool) {
+        if (code == CURLE_OK && transfer.spoolErrno == 0 && !startSpoolWriteback(transfer, true))
+            transfer.spoolErrno = errno ? errno : EIO;
         if (std::fclose(transfer.spool) != 0 && transfer.spoolErrno == 0 && code == CURLE_OK)
             transfer.spoolErrno = errno ? errno : EIO;
         transfer.spool = nullptr;

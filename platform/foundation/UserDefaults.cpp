@@ -3,10 +3,12 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Settings.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -54,53 +56,139 @@ UserDefaults::UserDefaults(std::filesystem::path folder)
 
 std::filesystem::path UserDefaults::fileFor(const std::string& key) const { return folder_ / hexName(key); }
 
-std::optional<UserDefaults::Value> UserDefaults::load(const std::string& key) const
+namespace {
+// Data values above this size are not kept in memory between reads.
+constexpr std::size_t largestKeptData = 1u << 20;
+// Room after a data value's bytes that a JSON parser may read ahead into.
+constexpr std::size_t readAheadRoom = 64;
+
+bool isKept(const std::shared_ptr<const UserDefaults::Value>& value)
 {
-    std::ifstream in(fileFor(key), std::ios::binary | std::ios::ate);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return std::nullopt;
-    if (bytes.empty())
-        return std::nullopt;
-    std::string payload = bytes.substr(1);
-    switch (bytes[0]) {
-    case dataTag:
-        return Value(dataFromString(payload));
+    const auto* data = value ? std::get_if<Data>(value.get()) : nullptr;
+    return !data || data->size() <= largestKeptData;
+}
+
+bool readExactly(int fd, void* buffer, std::size_t size)
+{
+    auto* cursor = static_cast<char*>(buffer);
+    while (size > 0) {
+        ssize_t got = ::read(fd, cursor, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        cursor += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::optional<UserDefaults::Value> decodeValue(char tag, const std::string& payload)
+{
+    switch (tag) {
     case integerTag:
         try {
-            return Value(static_cast<std::int64_t>(std::stoll(payload)));
+            return UserDefaults::Value(static_cast<std::int64_t>(std::stoll(payload)));
         } catch (...) {
             return std::nullopt;
         }
     case stringTag:
-        return Value(payload);
+        return UserDefaults::Value(payload);
     case boolTag:
-        return Value(payload == "1");
+        return UserDefaults::Value(payload.size() == 1 && payload[0] == '1');
     default:
         return std::nullopt;
     }
 }
+} // namespace
+
+// A data value is read straight into its own buffer: a large document is never copied on its way in.
+std::shared_ptr<const UserDefaults::Value> UserDefaults::load(const std::string& key) const
+{
+    int fd = ::open(fileFor(key).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info { };
+    char tag = 0;
+    std::shared_ptr<const Value> value;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && readExactly(fd, &tag, 1)) {
+        const auto size = static_cast<std::size_t>(info.st_size) - 1;
+        if (tag == dataTag) {
+            Data bytes;
+            bytes.reserve(size + readAheadRoom);
+            bytes.resize(size);
+            if (readExactly(fd, bytes.data(), size))
+                value = std::make_shared<const Value>(std::move(bytes));
+        } else {
+            std::string payload(size, '\0');
+            if (readExactly(fd, payload.data(), size)) {
+                if (auto decoded = decodeValue(tag, payload))
+                    value = std::make_shared<const Value>(std::move(*decoded));
+            }
+        }
+    }
+    ::close(fd);
+    return value;
+}
+
+std::shared_ptr<const UserDefaults::Value> UserDefaults::find(const std::string& key) const
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second;
+    auto value = load(key);
+    keep(key, value);
+    return value;
+}
+
+void UserDefaults::keep(const std::string& key, std::shared_ptr<const Value> value) const
+{
+    if (isKept(value))
+        cache_[key] = std::move(value);
+    else
+        cache_.erase(key);
+}
 
 void UserDefaults::store(const std::string& key, Value value)
 {
-    std::string bytes;
-    if (auto* d = std::get_if<Data>(&value)) {
-        bytes.reserve(d->size() + 1);
-        bytes.push_back(dataTag);
-        bytes.append(d->begin(), d->end());
-    } else if (auto* i = std::get_if<std::int64_t>(&value))
-        bytes = std::string(1, integerTag) + std::to_string(*i);
-    else if (auto* s = std::get_if<std::string>(&value))
-        bytes = std::string(1, stringTag) + *s;
-    else
-        bytes = std::string(1, boolTag) + (std::get<bool>(value) ? "1" : "0");
+    auto stored = std::make_shared<const Value>(std::move(value));
+    char tag[2] = {};
+    std::string text;
+    std::string_view payload;
+    if (auto* d = std::get_if<Data>(stored.get())) {
+        tag[0] = dataTag;
+        payload = { reinterpret_cast<const char*>(d->data()), d->size() };
+    } else if (auto* i = std::get_if<std::int64_t>(stored.get())) {
+        tag[0] = integerTag;
+        payload = text = std::to_string(*i);
+    } else if (auto* s = std::get_if<std::string>(stored.get())) {
+        tag[0] = stringTag;
+        payload = *s;
+    } else {
+        tag[0] = boolTag;
+        payload = std::get<bool>(*stored) ? "1" : "0";
+    }
     std::lock_guard lock(mutex_);
-    if (auto error = writeFileAtomically(fileFor(key), bytes))
+    const auto error = writeFileAtomically(
+        fileFor(key), [&](const FileByteSink& sink) { return sink(std::string_view(tag, 1)) && sink(payload); });
+    if (error) {
+        // The value still holds for this run, as the platform's defaults hold it in memory.
         std::cerr << "UserDefaults: cannot write " << key << ": " << error.message() << "\n";
-    cache_[key] = std::move(value);
+        cache_[key] = std::move(stored);
+        return;
+    }
+    keep(key, std::move(stored));
+}
+
+std::error_code UserDefaults::setData(const std::string& key, const std::function<bool(const FileByteSink&)>& produce)
+{
+    std::lock_guard lock(mutex_);
+    const char tag = dataTag;
+    const auto error = writeFileAtomically(
+        fileFor(key), [&](const FileByteSink& sink) { return sink(std::string_view(&tag, 1)) && produce(sink); });
+    if (!error)
+        cache_.erase(key); // read afresh next time
+    return error;
 }
 
 void UserDefaults::set(const std::string& key, Data value) { store(key, std::move(value)); }
@@ -113,16 +201,44 @@ void UserDefaults::removeObject(const std::string& key)
     std::lock_guard lock(mutex_);
     std::error_code ignored;
     std::filesystem::remove(fileFor(key), ignored);
-    cache_[key] = std::nullopt;
+    cache_[key] = nullptr;
 }
 
 std::optional<UserDefaults::Value> UserDefaults::object(const std::string& key) const
 {
+    auto value = find(key);
+    if (!value)
+        return std::nullopt;
+    return *value;
+}
+
+std::shared_ptr<const StoredBytes> UserDefaults::dataBytes(const std::string& key) const
+{
+    if (auto mapped = mapLargeData(key))
+        return mapped;
+    auto value = find(key);
+    const auto* data = value ? std::get_if<Data>(value.get()) : nullptr;
+    if (!data)
+        return nullptr;
+    return std::make_shared<const StoredBytes>(std::move(value), *data);
+}
+
+// A large data value that is not held in memory is handed on as its file, mapped.
+std::shared_ptr<const StoredBytes> UserDefaults::mapLargeData(const std::string& key) const
+{
     std::lock_guard lock(mutex_);
-    auto it = cache_.find(key);
-    if (it == cache_.end())
-        it = cache_.emplace(key, load(key)).first;
-    return it->second;
+    if (cache_.count(key))
+        return nullptr;
+    const auto path = fileFor(key);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info { };
+    char tag = 0;
+    const bool large = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > largestKeptData + 1
+        && ::pread(fd, &tag, 1, 0) == 1 && tag == dataTag;
+    ::close(fd);
+    return large ? StoredBytes::mapFile(path, 1) : nullptr;
 }
 
 std::optional<Data> UserDefaults::data(const std::string& key) const

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Data.h"
+#include "platform/foundation/StoredBytes.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,8 +17,10 @@
 namespace platform {
 
 // The standard user defaults: data, integer, text and Boolean values by key, kept in the user's data
-// folder. Each key is its own file, replaced atomically on every write, so a crash never loses the
-// values that were already stored and a large list costs only its own file.
+// folder. Each key is its own file, replaced atomically and durably on every write, so a crash never
+// loses the values that were already stored and a large list costs only its own file. Values are kept in
+// memory once read, except large data values: those are read afresh each time, so a large document is
+// never held twice (once here, once decoded by its reader).
 class UserDefaults {
 public:
     using Value = std::variant<Data, std::int64_t, std::string, bool>;
@@ -30,10 +36,16 @@ public:
     void set(const std::string& key, std::string value);
     void set(const std::string& key, const char* value) { set(key, std::string(value)); }
     void set(const std::string& key, bool value);
+    // Stores a data value made piece by piece: `produce` hands the bytes to the sink it is given and
+    // returns false to keep the old value. Nothing is held in memory; the error of the write, if any.
+    std::error_code setData(const std::string& key, const std::function<bool(const FileByteSink&)>& produce);
     void removeObject(const std::string& key);
 
     std::optional<Value> object(const std::string& key) const;
     std::optional<Data> data(const std::string& key) const;
+    // The data value under the key without a copy (null when there is none, or when the key holds a value
+    // of another kind); a large one is the file mapped.
+    std::shared_ptr<const StoredBytes> dataBytes(const std::string& key) const;
     // 0 when the key is missing or holds no number; a Boolean reads as 0 or 1, as on the platform.
     std::int64_t integer(const std::string& key) const;
     std::optional<std::string> string(const std::string& key) const;
@@ -46,12 +58,16 @@ public:
 
 private:
     std::filesystem::path fileFor(const std::string& key) const;
-    std::optional<Value> load(const std::string& key) const;
+    std::shared_ptr<const Value> load(const std::string& key) const;
+    std::shared_ptr<const Value> find(const std::string& key) const;
+    std::shared_ptr<const StoredBytes> mapLargeData(const std::string& key) const;
+    void keep(const std::string& key, std::shared_ptr<const Value> value) const;
     void store(const std::string& key, Value value);
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
-    mutable std::map<std::string, std::optional<Value>> cache_;
+    // Null for a key known to hold nothing.
+    mutable std::map<std::string, std::shared_ptr<const Value>> cache_;
 };
 
 } // namespace platform

@@ -89,9 +89,90 @@ private:
     AVIOContext* io_ = nullptr;
 };
 
+// The output file written through a large buffer, handed to the disk in steps as it grows (without
+// waiting), so the one sync the photo library makes of it finds little left to write.
+class OutputFile {
+public:
+    static constexpr int bufferSize = 1 << 20;
+    static constexpr off_t writebackStep = 8 << 20;
+
+    ~OutputFile() { close(); }
+    int open(const std::filesystem::path& path)
+    {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            return AVERROR(errno);
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+        if (!buffer)
+            return AVERROR(ENOMEM);
+        io_ = avio_alloc_context(buffer, bufferSize, 1, this, nullptr, &OutputFile::write, &OutputFile::seek);
+        if (!io_) {
+            av_free(buffer);
+            return AVERROR(ENOMEM);
+        }
+        return 0;
+    }
+    AVIOContext* io() const { return io_; }
+    // Writes out what the buffer holds; 0 or the first error of the whole output.
+    int finish()
+    {
+        avio_flush(io_);
+        return io_->error < 0 ? io_->error : 0;
+    }
+    void close()
+    {
+        if (io_) {
+            av_freep(&io_->buffer);
+            avio_context_free(&io_);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+    static int write(void* opaque, const std::uint8_t* buffer, int size)
+#else
+    static int write(void* opaque, std::uint8_t* buffer, int size)
+#endif
+    {
+        auto* self = static_cast<OutputFile*>(opaque);
+        for (int done = 0; done < size;) {
+            ssize_t written = ::write(self->fd_, buffer + done, static_cast<std::size_t>(size - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return AVERROR(errno);
+            done += static_cast<int>(written);
+        }
+        const off_t at = ::lseek(self->fd_, 0, SEEK_CUR);
+        if (at - self->handedToDisk >= writebackStep) {
+            ::sync_file_range(self->fd_, self->handedToDisk, at - self->handedToDisk, SYNC_FILE_RANGE_WRITE);
+            self->handedToDisk = at;
+        }
+        return size;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<OutputFile*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat info { };
+            return ::fstat(self->fd_, &info) == 0 ? info.st_size : AVERROR(errno);
+        }
+        off_t at = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : at;
+    }
+
+    int fd_ = -1;
+    AVIOContext* io_ = nullptr;
+    off_t handedToDisk = 0;
+};
+
 // Owns the contexts of one remux so every exit path frees them.
 struct RemuxContexts {
     InputFile file;
+    OutputFile outputFile;
     AVFormatContext* input = nullptr;
     AVFormatContext* output = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -100,8 +181,7 @@ struct RemuxContexts {
         av_packet_free(&packet);
         avformat_close_input(&input);
         if (output) {
-            if (output->pb)
-                avio_closep(&output->pb);
+            output->pb = nullptr; // the output file's own
             avformat_free_context(output);
         }
     }
@@ -203,6 +283,25 @@ std::string openInput(RemuxContexts& contexts, const std::filesystem::path& inpu
     return "";
 }
 
+// The stream's side data (a phone's display matrix above all: without it a portrait video plays on its
+// side). Newer libraries keep it in the codec parameters, which are copied whole already.
+bool copySideData(const AVStream* from, AVStream* to)
+{
+#ifndef FF_API_AVSTREAM_SIDE_DATA
+    for (int i = 0; i < from->nb_side_data; ++i) {
+        const AVPacketSideData& data = from->side_data[i];
+        std::uint8_t* copy = av_stream_new_side_data(to, data.type, data.size);
+        if (!copy)
+            return false;
+        std::memcpy(copy, data.data, data.size);
+    }
+#else
+    (void)from;
+    (void)to;
+#endif
+    return true;
+}
+
 std::string prepareOutput(RemuxContexts& contexts, const std::vector<int>& mapping, const AVOutputFormat* format,
     const std::filesystem::path& partial)
 {
@@ -224,8 +323,12 @@ std::string prepareOutput(RemuxContexts& contexts, const std::vector<int>& mappi
         to->r_frame_rate = from->r_frame_rate;
         to->disposition = from->disposition;
         av_dict_copy(&to->metadata, from->metadata, 0);
+        if (!copySideData(from, to))
+            return "cannot copy the side data of stream " + std::to_string(i);
     }
-    result = avio_open(&contexts.output->pb, partial.c_str(), AVIO_FLAG_WRITE);
+    result = contexts.outputFile.open(partial);
+    contexts.output->pb = contexts.outputFile.io();
+    contexts.output->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (result < 0)
         return "cannot write " + partial.string() + ": " + avError(result);
     result = avformat_write_header(contexts.output, nullptr);
@@ -248,9 +351,23 @@ std::string checkComplete(
     return "";
 }
 
+// The input's timestamps move so that it starts at 0, as the ffmpeg program moves them: an MPEG-TS file
+// (whose clock starts anywhere) would otherwise come out with a delay before its first frame.
+void shiftToStartAtZero(AVPacket* packet, const AVStream* stream, std::int64_t inputStart)
+{
+    if (inputStart == AV_NOPTS_VALUE || inputStart == 0)
+        return;
+    const std::int64_t offset = av_rescale_q(inputStart, AV_TIME_BASE_Q, stream->time_base);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= offset;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= offset;
+}
+
 std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping)
 {
     std::vector<std::int64_t> packetsRead(mapping.size(), 0);
+    const std::int64_t inputStart = contexts.input->start_time;
     std::size_t written = 0;
     for (;;) {
         int result = av_read_frame(contexts.input, contexts.packet);
@@ -270,6 +387,7 @@ std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping
         }
         ++packetsRead[static_cast<std::size_t>(from)];
         contexts.packet->stream_index = to;
+        shiftToStartAtZero(contexts.packet, contexts.input->streams[from], inputStart);
         av_packet_rescale_ts(
             contexts.packet, contexts.input->streams[from]->time_base, contexts.output->streams[to]->time_base);
         contexts.packet->pos = -1;
@@ -286,7 +404,7 @@ std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping
     int result = av_write_trailer(contexts.output);
     if (result < 0)
         return "cannot finish the output: " + avError(result);
-    result = avio_closep(&contexts.output->pb);
+    result = contexts.outputFile.finish();
     if (result < 0)
         return "cannot finish the output: " + avError(result);
     return "";

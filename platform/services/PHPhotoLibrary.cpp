@@ -1,5 +1,6 @@
 #include "platform/services/PHPhotoLibrary.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UUID.h"
 #include "platform/services/MediaFileCheck.h"
@@ -146,13 +147,59 @@ std::optional<PHPhotosError> copyBytes(int from, int to)
     }
 }
 
-// Copies the file into the folder under a temporary name, syncs it, then gives it a fresh name with
-// link(), which never replaces an existing asset.
-std::optional<PHPhotosError> addToFolder(
+// Gives `from` a fresh name in the folder with link(), which never replaces an existing asset. 0 or the
+// error number.
+int linkUnderNewName(const std::filesystem::path& from, const CheckedFile& file, const std::filesystem::path& folder,
+    std::filesystem::path& added)
+{
+    for (;;) {
+        added = folder / (file.prefix + UUID().uuidString() + file.extension);
+        if (::link(from.c_str(), added.c_str()) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+}
+
+// The folder's new name reaches the disk before the change counts as done.
+std::optional<PHPhotosError> syncNewName(const std::filesystem::path& folder, const std::filesystem::path& added)
+{
+    if (auto failure = syncFolder(folder)) {
+        ::unlink(added.c_str());
+        return errorFromErrno(failure.value(), "cannot write into the library");
+    }
+    return std::nullopt;
+}
+
+// link() cannot reach across file systems (nor on those without hard links).
+bool isAnotherFileSystem(int number) { return number == EXDEV || number == EPERM || number == EOPNOTSUPP; }
+
+bool onSameFileSystem(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    struct stat fileInfo {
+    }, folderInfo {};
+    return ::stat(file.c_str(), &fileInfo) == 0 && ::stat(folder.c_str(), &folderInfo) == 0
+        && fileInfo.st_dev == folderInfo.st_dev;
+}
+
+// The file's own bytes reach the disk before any name in the library points at them.
+std::optional<PHPhotosError> syncSource(const std::filesystem::path& source)
+{
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return error(PHPhotosErrorMissingResource, "cannot open " + source.string() + ": " + std::strerror(errno));
+    std::optional<PHPhotosError> failure;
+    if (::fdatasync(fd) != 0)
+        failure = errorFromErrno(errno, "cannot sync " + source.string());
+    ::close(fd);
+    return failure;
+}
+
+// Copies the file into the folder under a temporary name, syncs it, then names it: for a file that lies
+// on another file system than the library.
+std::optional<PHPhotosError> copyIntoFolder(
     const CheckedFile& file, const std::filesystem::path& folder, std::filesystem::path& added)
 {
-    if (auto space = freeSpace(folder); space && *space < file.size)
-        return error(PHPhotosErrorNotEnoughSpace, "not enough space for " + file.source.string());
     const auto temp = folder / (".incoming-" + UUID().uuidString());
     int from = ::open(file.source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
@@ -169,15 +216,33 @@ std::optional<PHPhotosError> addToFolder(
         failure = errorFromErrno(errno, "cannot write into the library");
     if (::close(to) != 0 && !failure)
         failure = errorFromErrno(errno, "cannot write into the library");
-    while (!failure) {
-        added = folder / (file.prefix + UUID().uuidString() + file.extension);
-        if (::link(temp.c_str(), added.c_str()) == 0)
-            break;
-        if (errno != EEXIST)
-            failure = errorFromErrno(errno, "cannot name the new asset");
+    if (!failure) {
+        if (int number = linkUnderNewName(temp, file, folder, added))
+            failure = errorFromErrno(number, "cannot name the new asset");
     }
     ::unlink(temp.c_str());
+    if (!failure)
+        failure = syncNewName(folder, added);
     return failure;
+}
+
+// A file on the library's file system becomes the new asset itself, under a new name, synced once and
+// never copied (the caller's own name for it stays). Only a file elsewhere is copied.
+std::optional<PHPhotosError> addToFolder(
+    const CheckedFile& file, const std::filesystem::path& folder, std::filesystem::path& added)
+{
+    if (auto space = freeSpace(folder); space && *space < file.size)
+        return error(PHPhotosErrorNotEnoughSpace, "not enough space for " + file.source.string());
+    if (!onSameFileSystem(file.source, folder))
+        return copyIntoFolder(file, folder, added);
+    if (auto failure = syncSource(file.source))
+        return failure;
+    const int number = linkUnderNewName(file.source, file, folder, added);
+    if (number == 0)
+        return syncNewName(folder, added);
+    if (isAnotherFileSystem(number))
+        return copyIntoFolder(file, folder, added);
+    return errorFromErrno(number, "cannot name the new asset");
 }
 } // namespace
 

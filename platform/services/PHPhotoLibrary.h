@@ -57,7 +57,8 @@ private:
 };
 
 // The photo library: a real folder, the user's pictures directory (Settings::picturesDirectory()). A
-// change request copies the file in under a new unique name, written atomically, after checking that it
+// change request adds the file under a new unique name (linked when it lies on the library's file system,
+// else copied; synced, as is the folder's new name), after checking that it
 // is a picture that decodes or a video that plays. Permission is the setting "photoLibraryAuthorization"
 // ("authorized", "limited", "denied", "restricted" or "notDetermined"); an undecided user is asked
 // through the authorization prompt when a change needs access.

@@ -10,7 +10,11 @@
 #include "uikit/PopupPresentation.h"
 #include "uikit/UIKitClasses.h"
 
+#include <httplib.h>
+
+#include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace {
 using devbackend::Endpoint;
@@ -21,6 +25,36 @@ struct Outcome {
     int calls = 0;
     std::optional<DownloadStatus> status;
     bool foldersEmptyAtCompletion = false;
+};
+
+// Serves one file in small chunks of a chunked answer, which never says the body's length.
+class ChunkedServer {
+public:
+    explicit ChunkedServer(std::string body)
+    {
+        server_.Get("/media", [body = std::move(body)](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("image/jpeg", [body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body.data() + offset, std::min<std::size_t>(4096, body.size() - offset));
+            });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~ChunkedServer()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/media"; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 class DownloadHelperTest : public SavingFixture {
@@ -205,17 +239,19 @@ TEST_F(DownloadHelperTest, ProgressGoesIntoTheScreensPopupInTheLocalesPercentSty
     linkUIKitClasses();
     auto screen = std::make_shared<platform::UIViewController>();
     auto driver = platform::UIDriver::showing(screen);
+    ChunkedServer unmeasured(sampleMedia("photo-3.jpg"));
     struct Case {
         const char* name;
-        const char* media;
+        std::string url;
         bool isHD;
         bool isVideo;
         const char* finalText; // what the popup says once the download has reported
     };
     const Case cases[] = {
-        { "a photo shows 100 % from the first report", "photo-3.jpg", false, false, "1/3 - 100%" },
-        { "a video ends at 100 %", "video.mp4", false, true, "1/3 - 100%" },
-        { "an HD video says it is preparing, without the prefix", "video-hd.mp4", true, true, "Preparing..." },
+        { "a photo shows 100 % from the first report", media("photo-3.jpg"), false, false, "1/3 - 100%" },
+        { "so does a photo whose answer has no length", unmeasured.url(), false, false, "1/3 - 100%" },
+        { "a video ends at 100 %", media("video.mp4"), false, true, "1/3 - 100%" },
+        { "an HD video says it is preparing, without the prefix", media("video-hd.mp4"), true, true, "Preparing..." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +259,7 @@ TEST_F(DownloadHelperTest, ProgressGoesIntoTheScreensPopupInTheLocalesPercentSty
             *screen, KDPopupDataModel { "Downloading", "", {}, KDBackgroundStyle::light }, false, false);
         std::optional<DownloadStatus> status;
         DownloadHelper::shared().download(
-            media(c.media), c.isHD, c.isVideo, screen, "1/3 - ", [&](DownloadStatus result) { status = result; });
+            c.url, c.isHD, c.isVideo, screen, "1/3 - ", [&](DownloadStatus result) { status = result; });
         ASSERT_TRUE(env.loop.runUntil([&] { return status.has_value(); }, 30));
         EXPECT_EQ(status, DownloadStatus::success);
         EXPECT_EQ(popup->lblDescription.lock()->text(), c.finalText);

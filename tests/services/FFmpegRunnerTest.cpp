@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,38 @@ TEST_F(FFmpegRunnerTest, remuxesAnMp4IntoQuickTimeWithTheSameStreams)
     EXPECT_EQ(testmedia::readFile(output).substr(4, 8), std::string("ftypqt  ", 8));
     // Only the output is left: no partial file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 2);
+}
+
+// What a player sees must not change: a portrait phone video stays upright, and a file whose clock starts
+// late (MPEG-TS, here behind an .mp4 name as servers hand it out) neither gains a delay nor grows longer.
+TEST_F(FFmpegRunnerTest, keepsTheRotationAndStartsTheTimelineAtZero)
+{
+    const auto landscape = scratch / "landscape.mp4";
+    testmedia::makeVideo(landscape, 2.0);
+    const auto portrait = scratch / "portrait.mp4";
+    testmedia::copyWithRotation(landscape, portrait, 90);
+    const auto transport = scratch / "transport.mp4";
+    testmedia::makeTransportStream(transport, 2.0);
+    ASSERT_GT(testmedia::placement(transport).startSeconds, 1.0) << "the fixture must start late";
+
+    ASSERT_TRUE(testmedia::placement(portrait).rotation.has_value()) << "the fixture must be turned";
+    EXPECT_EQ(std::abs(*testmedia::placement(portrait).rotation), 90);
+
+    for (const auto& input : { portrait, transport }) {
+        SCOPED_TRACE(input.filename().string());
+        const auto output = scratch / (input.stem().string() + "-hd.mov");
+        Callbacks callbacks;
+        FFmpegRunner runner;
+        runner.executeAsync(std::vector<std::string> { "-i", input.string(), "-codec", "copy", output.string() },
+            callbacks.completion());
+        waitFor(callbacks, 1);
+        ASSERT_TRUE(callbacks.outcomes[0].succeeded()) << callbacks.outcomes[0].failure;
+        const auto before = testmedia::placement(input);
+        const auto after = testmedia::placement(output);
+        EXPECT_EQ(after.rotation, before.rotation);
+        EXPECT_NEAR(after.startSeconds, 0, 0.1);
+        EXPECT_NEAR(after.seconds, before.seconds, 0.1);
+    }
 }
 
 TEST_F(FFmpegRunnerTest, failsOnACorruptInputAndStillCallsBackOnce)

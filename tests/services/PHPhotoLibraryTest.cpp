@@ -3,6 +3,7 @@
 #include "TestMedia.h"
 
 #include "platform/foundation/Settings.h"
+#include "tests/support/SyncRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_F(PhotoLibraryTest, addsRealPicturesUnderNewNamesOnAnotherThread)
         extensions.insert(path.extension().string());
     }
     EXPECT_EQ(extensions, (std::set<std::string> { ".jpg", ".png", ".webp" }));
-    // The library holds a copy: the bytes are the original's.
+    // The library holds the original's bytes.
     auto jpeg = std::find_if(added.begin(), added.end(), [](auto& p) { return p.extension() == ".jpg"; });
     EXPECT_EQ(testmedia::readFile(*jpeg), testmedia::readFile(media / "photo.jpg"));
 }
@@ -126,6 +127,10 @@ TEST_F(PhotoLibraryTest, refusesFilesThatAreNotWhatTheyClaim)
     testmedia::makeVideo(media / "clip.mp4", 1.0);
     auto whole = testmedia::readFile(media / "still.jpg");
     testmedia::writeText(media / "cut.jpg", whole.substr(0, whole.size() / 2));
+    // Index at the front, media cut at half: it opens, and its first frames even play.
+    testmedia::makeVideo(media / "long.mp4", 4.0);
+    whole = testmedia::readFile(media / "long.mp4");
+    testmedia::writeText(media / "cut.mp4", whole.substr(0, whole.size() / 2));
 
     const std::pair<std::filesystem::path, PHAssetChangeRequest::Kind> refused[] = {
         { media / "note.jpg", PHAssetChangeRequest::Kind::image },
@@ -133,6 +138,7 @@ TEST_F(PhotoLibraryTest, refusesFilesThatAreNotWhatTheyClaim)
         { media / "cut.jpg", PHAssetChangeRequest::Kind::image },
         { media / "still.jpg", PHAssetChangeRequest::Kind::video },
         { media / "clip.mp4", PHAssetChangeRequest::Kind::image },
+        { media / "cut.mp4", PHAssetChangeRequest::Kind::video },
     };
     for (const auto& [file, kind] : refused) {
         result.calls = 0;
@@ -144,6 +150,48 @@ TEST_F(PhotoLibraryTest, refusesFilesThatAreNotWhatTheyClaim)
     result.calls = 0;
     EXPECT_EQ(add(media / "absent.jpg", PHAssetChangeRequest::Kind::image).error->code,
         platform::PHPhotosErrorMissingResource);
+    EXPECT_TRUE(assets().empty());
+}
+
+// A file on the library's own file system becomes the asset under its new name, without a copy; its data
+// is synced before the name exists, and the folder after, so a power cut loses neither.
+TEST_F(PhotoLibraryTest, linksTheFileInAndSyncsItAndTheFolder)
+{
+    testmedia::makeVideo(media / "clip.mp4", 1.0);
+    SyncRecorder syncs;
+    auto& outcome = add(media / "clip.mp4", PHAssetChangeRequest::Kind::video);
+    ASSERT_TRUE(outcome.success) << (outcome.error ? outcome.error->description : "");
+    auto added = assets();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(std::filesystem::hard_link_count(added[0]), 2u) << "the file was copied, not linked";
+    EXPECT_TRUE(std::filesystem::equivalent(added[0], media / "clip.mp4"));
+    EXPECT_TRUE(syncs.syncedFile(added[0]));
+    EXPECT_TRUE(syncs.syncedFolderHolding(library.path(), added[0].filename().string()));
+}
+
+// Telling a picture from anything else reads only what the decision needs: a video or a large damaged
+// file offered as a picture must not be read into memory whole.
+TEST_F(PhotoLibraryTest, checksALargeFileOfferedAsAPictureWithoutHoldingIt)
+{
+    constexpr std::uintmax_t size = 128u << 20;
+    const std::pair<const char*, std::string> files[] = {
+        { "movie.jpg",
+            std::string("\0\0\0\x20"
+                        "ftypisom\0\0\x02\0",
+                16) },
+        { "damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) },
+    };
+    for (const auto& [name, head] : files) {
+        testmedia::writeText(media / name, head + std::string(64 * 1024, '\x55'));
+        std::filesystem::resize_file(media / name, size);
+        if (!testmedia::resetPeakMemory())
+            GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+        const long before = testmedia::residentKiB("VmRSS");
+        result.calls = 0;
+        auto& outcome = add(media / name, PHAssetChangeRequest::Kind::image);
+        EXPECT_FALSE(outcome.success) << name;
+        EXPECT_LT(testmedia::residentKiB("VmHWM") - before, 32 * 1024) << name << " was read whole";
+    }
     EXPECT_TRUE(assets().empty());
 }
 

@@ -1,6 +1,7 @@
 #include "StorageFixture.h"
 
 #include "data/LocalStorage.h"
+#include "tests/support/SyncRecorder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -124,4 +125,38 @@ TEST_F(LocalStorage, HistoriesAreToldApartByTheirKeyOnly)
     storeText("userHistory", storedText("history"));
     EXPECT_FALSE(loadUserHistory().has_value());
     EXPECT_EQ(takeConsole(), unableToDecodeLine);
+}
+
+// A saved list is on the disk when the save returns: its bytes, and its name in the defaults' folder (a
+// first save makes the name, so a folder that was synced holding it was synced after the rename).
+TEST_F(LocalStorage, ASavedListSurvivesAPowerCut)
+{
+    SyncRecorder syncs;
+    saveHistory({ { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" } });
+    const auto stored = defaultsFolder() / "686973746f7279.value";
+    ASSERT_TRUE(std::filesystem::exists(stored));
+    EXPECT_TRUE(syncs.syncedFile(stored));
+    EXPECT_TRUE(syncs.syncedFolderHolding(defaultsFolder(), stored.filename().string()));
+}
+
+// A list is written as it is encoded; a text that is not UTF-8 near the end of a large list (well after the
+// first pieces reached the disk) must still store nothing: the old list stays, and no partial file is left.
+TEST_F(LocalStorage, AListThatCannotBeEncodedLeavesTheStoredOneAlone)
+{
+    const std::vector<HistoryModel> stored { { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" } };
+    saveHistory(stored);
+    takeConsole();
+
+    std::vector<HistoryModel> large;
+    for (int i = 0; i < 400; ++i)
+        large.push_back(
+            { std::to_string(i), "mei", "31.01.2024", "https://vm.example.test/p/", std::string(8000, 'A') });
+    large.back().username = "\xff\xfe";
+    saveHistory(large);
+    EXPECT_EQ(takeConsole(), "Unable to encode object into data\n");
+
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(defaultsFolder()), {}), 1);
+    EXPECT_EQ(loadHistory(), stored);
+    restart();
+    EXPECT_EQ(loadHistory(), stored);
 }

@@ -1,0 +1,9 @@
+#include "platform/foundation/FreedMemory.h"
+
+#include <malloc.h>
+
+namespace platform {
+
+void returnFreedMemory() { ::malloc_trim(0); }
+
+} // namespace platform

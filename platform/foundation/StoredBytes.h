@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/foundation/Data.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace platform {
+
+// Bytes handed on without a copy, with room after their end that a parser may read ahead into: a buffer
+// that something else keeps alive, or a file mapped into memory (no copy, and no fresh memory to fault
+// in: the pages are the file system's own).
+class StoredBytes {
+public:
+    // The bytes of `data`, kept alive by `owner`.
+    StoredBytes(std::shared_ptr<const void> owner, const Data& data);
+    // A file's bytes from `offset` to its end, mapped read-only; null when that cannot be done.
+    static std::shared_ptr<const StoredBytes> mapFile(const std::filesystem::path& path, std::size_t offset);
+    ~StoredBytes();
+    StoredBytes(const StoredBytes&) = delete;
+    StoredBytes& operator=(const StoredBytes&) = delete;
+
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // How many bytes after the end may be read (their values mean nothing).
+    std::size_t roomAfterEnd() const { return room_; }
+
+private:
+    StoredBytes() = default;
+
+    std::shared_ptr<const void> owner_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+    void* mapping_ = nullptr;
+    std::size_t mappingSize_ = 0;
+};
+
+} // namespace platform
