@@ -8,12 +8,13 @@ namespace platform {
 
 namespace {
 
-// Disk reads and decoding for every downloader. It lives as long as the process: work still queued at
-// exit may refer to it, and its thread only ever waits for jobs.
+// Disk reads and decoding for every downloader. Jobs are handed in from the main thread only, so at exit
+// (after the main loop has stopped) the queue drops what still waits and joins its thread before the
+// process's other objects go: a decode still running must not outlive what it writes to.
 WorkQueue& imageWorker()
 {
-    static auto* worker = new WorkQueue();
-    return *worker;
+    static WorkQueue worker;
+    return worker;
 }
 
 // One retrieval on its way through the stages: memory, disk, network, decoding.
