@@ -1,3 +1,4 @@
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestLoop.h"
 #include "tests/ui/TestScreens.h"
 
@@ -8,6 +9,8 @@
 #include "platform/ui/UIStoryboard.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace platform;
 
@@ -120,6 +123,28 @@ TEST_F(SceneLoading, SceneCheckPassesGoodFilesAndListsEveryFaultOfBrokenOnes)
     auto broken = checkAllScenes({ fixturesFolder("broken") });
     // Three broken scenes and two broken nibs.
     EXPECT_EQ(broken.size(), 5u);
+}
+
+TEST_F(SceneLoading, ScenesInTheStoryboardsFolderJoinItAndMayNotRepeatOne)
+{
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "storyboards/Split");
+    const std::string scene = R"({ "class": "PlainVC", "view": { "class": "UIView" } })";
+    std::ofstream(root / "storyboards/Split.json") << R"({ "initialScene": "PlainVC", "scenes": {} })";
+    std::ofstream(root / "storyboards/Split/PlainVC.json") << scene;
+    SceneResources::addRoot(root.path());
+
+    auto storyboard = UIStoryboard::load("Split");
+    ASSERT_TRUE(storyboard) << storyboard.error();
+    EXPECT_EQ(storyboard.value()->sceneIdentifiers(), std::vector<std::string> { "PlainVC" });
+    EXPECT_TRUE(storyboard.value()->instantiateInitialViewController());
+
+    std::filesystem::create_directories(root / "storyboards/Twice");
+    std::ofstream(root / "storyboards/Twice.json") << R"({ "scenes": { "PlainVC": )" << scene << "} }";
+    std::ofstream(root / "storyboards/Twice/PlainVC.json") << scene;
+    auto twice = UIStoryboard::load("Twice");
+    ASSERT_FALSE(twice);
+    EXPECT_NE(twice.error().find("defined twice"), std::string::npos) << twice.error();
 }
 
 } // namespace
