@@ -21,8 +21,10 @@ build: deps configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Extra options go to the app (ARGS="--exit-after-launch"); FAULTS names a fault script of the stand-in
+# backend (FAULTS=devbackend/faults/launch-server-error.json).
 run: build
-	scripts/run.sh $(BUILD)
+	FAULTS="$(FAULTS)" scripts/run.sh $(BUILD) $(ARGS)
 
 # Address, undefined-behaviour and leak checking over the whole test suite.
 sanitize: deps

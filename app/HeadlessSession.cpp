@@ -39,7 +39,13 @@ bool launchPopupShown(const UIWindow& window)
 std::string HeadlessSession::usage()
 {
     return "usage: quorvi [--settings FILE] [--dump-after SECONDS] [--exit-after-launch [--launch-timeout SECONDS]]\n"
-           "  QUORVI_SETTINGS=FILE also names the settings; SIGUSR1 prints the screen.\n";
+           "       quorvi --help\n"
+           "  --settings FILE           read the settings from FILE (QUORVI_SETTINGS=FILE does the same);\n"
+           "                            relative folders in it are taken from FILE's folder\n"
+           "  --dump-after SECONDS      print the screen once after SECONDS\n"
+           "  --exit-after-launch       end once the launch has ended: 0 at the tab frame, 3 at a popup,\n"
+           "                            4 when --launch-timeout SECONDS (default 30) passed first\n"
+           "  SIGUSR1 prints the screen; SIGINT and SIGTERM end the app. Wrong options or settings exit 2.\n";
 }
 
 std::optional<HeadlessSession::Options> HeadlessSession::parse(
@@ -72,6 +78,8 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
                 options.launchTimeoutSeconds = *seconds;
         } else if (argument == "--exit-after-launch") {
             options.exitAfterLaunch = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
         } else {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -80,12 +88,29 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
     return options;
 }
 
-bool HeadlessSession::start(const Options& options)
+bool HeadlessSession::loadSettings(const Options& options)
 {
-    if (options.settingsFile && !Settings::shared().loadFile(*options.settingsFile)) {
-        std::cerr << "cannot read the settings file " << *options.settingsFile << '\n';
+    std::string file, origin;
+    if (options.settingsFile) {
+        file = *options.settingsFile;
+    } else if (const char* named = std::getenv(settingsVariable); named && *named) {
+        file = named;
+        origin = std::string(" (named by ") + settingsVariable + ")";
+    } else {
+        return true; // the shipped settings
+    }
+    auto loaded = Settings::shared().load(file);
+    if (!loaded) {
+        std::cerr << "cannot read the settings file " << file << origin << ": " << loaded.error() << '\n';
         return false;
     }
+    return true;
+}
+
+bool HeadlessSession::start(const Options& options)
+{
+    if (!loadSettings(options))
+        return false;
     listenForSignals();
     auto loop = RunLoop::main();
     if (options.dumpAfterSeconds)

@@ -15,7 +15,10 @@ public:
         std::optional<double> dumpAfterSeconds;
         bool exitAfterLaunch = false;
         double launchTimeoutSeconds = 30;
+        bool help = false; // print the usage and end
     };
+    // The environment variable that names a settings file when --settings does not.
+    static constexpr const char* settingsVariable = "QUORVI_SETTINGS";
     // Exit codes of --exit-after-launch.
     static constexpr int reachedTabFrame = 0;
     static constexpr int stoppedAtPopup = 3;
@@ -25,8 +28,9 @@ public:
     static std::optional<Options> parse(const std::vector<std::string>& arguments, std::string& error);
     static std::string usage();
 
-    // Loads the settings file and sets up the dumps and the end of a smoke test on the main run loop; call it
-    // before the application loop starts. False (with a message) when the settings cannot be read.
+    // Loads the settings file (--settings, else the one QUORVI_SETTINGS names) and sets up the dumps and the
+    // end of a smoke test on the main run loop; call it before the application loop starts. False (with a
+    // message) when a named settings file is missing or unreadable.
     bool start(const Options& options);
     // The code to exit with once the run loop has stopped.
     int exitCode() const { return exitCode_; }
@@ -38,6 +42,7 @@ private:
     // Reports once where the launch ended; with `exitWhenSettled` it also ends the run there.
     void watchLaunch(double deadline, bool exitWhenSettled, bool popupReported);
     void finish(int code);
+    static bool loadSettings(const Options& options);
     static void listenForSignals();
 
     int exitCode_ = 0;

@@ -14,6 +14,10 @@ int main(int argc, char** argv)
         std::cerr << error << '\n' << HeadlessSession::usage();
         return 2;
     }
+    if (options->help) {
+        std::cout << HeadlessSession::usage();
+        return 0;
+    }
     HeadlessSession session;
     if (!session.start(*options))
         return 2;

@@ -9,9 +9,11 @@
 #include "uikit/AppVersion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <iostream>
-#include <random>
+#include <sys/random.h>
+#include <system_error>
 
 bool useSecondaryBaseURL = false;
 
@@ -31,10 +33,31 @@ std::optional<ScrambleTables> scrambleTables()
     return std::move(tables.value());
 }
 
-std::mt19937_64& randomSource()
+// `count` numbers, each uniform in [0, bound) for a bound of at most 256, drawn from the kernel's random
+// source on every call. Nothing is kept between calls, so no seed can be guessed and a forked process
+// never repeats its parent's letters.
+std::vector<int> systemRandomBelow(std::size_t count, unsigned bound)
 {
-    thread_local std::mt19937_64 engine { std::random_device {}() };
-    return engine;
+    // Bytes at or above the largest multiple of `bound` are thrown away, so no value is favoured.
+    const unsigned limit = 256 / bound * bound;
+    std::vector<int> out;
+    out.reserve(count);
+    std::vector<unsigned char> bytes;
+    while (out.size() < count) {
+        bytes.resize(count - out.size() + 8);
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+            if (got < 0 && errno != EINTR)
+                throw std::system_error(errno, std::generic_category(), "getrandom");
+            filled += got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+        for (unsigned char byte : bytes) {
+            if (out.size() < count && byte < limit)
+                out.push_back(static_cast<int>(byte % bound));
+        }
+    }
+    return out;
 }
 
 std::string storefrontCountryCode() { return platform::Settings::shared().string("storefrontCountry"); }
@@ -69,10 +92,10 @@ std::string NetworkUtil::encodeDigits(std::string_view text)
 std::string NetworkUtil::randomLetters(std::size_t count)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::uniform_int_distribution<int> pick(0, 51);
-    std::string out(count, 'a');
-    for (char& c : out)
-        c = letters[pick(randomSource())];
+    std::string out;
+    out.reserve(count);
+    for (int index : systemRandomBelow(count, 52))
+        out.push_back(letters[index]);
     return out;
 }
 
@@ -86,10 +109,10 @@ std::string NetworkUtil::makeRequestToken()
               .count();
     const std::string time = std::to_string(millis);
 
-    std::uniform_int_distribution<int> draw(tables->tokenNumberMin, tables->tokenNumberMax);
+    const auto span = static_cast<unsigned>(tables->tokenNumberMax - tables->tokenNumberMin + 1);
     std::vector<int> numbers;
     while (numbers.size() < 13) {
-        int candidate = draw(randomSource());
+        int candidate = tables->tokenNumberMin + systemRandomBelow(1, span).front();
         if (std::find(numbers.begin(), numbers.end(), candidate) == numbers.end())
             numbers.push_back(candidate);
     }

@@ -114,8 +114,22 @@ public:
     {
         thread_local simdjson::dom::parser parser;
         simdjson::dom::element root;
-        if (parser.parse(body.data(), body.size()).get(root) != simdjson::SUCCESS)
+        auto error = parser.parse(body.data(), body.size()).get(root);
+        if (error == simdjson::NUMBER_ERROR) {
+            // The parser converts every number it meets, also those of members no record names, which may
+            // hold anything. Numbers it cannot hold become one it can, which every field still refuses.
+            const std::string tamed = withNumbersInRange(body);
+            if (parser.parse(tamed).get(root) != simdjson::SUCCESS)
+                return std::nullopt;
+            return decode<Record>(root);
+        }
+        if (error != simdjson::SUCCESS)
             return std::nullopt;
         return decode<Record>(root);
     }
+
+    // The JSON text with every number beyond the double range, or written as a whole number beyond the
+    // signed 64-bit range, replaced by 1e300: a value no field accepts, as it is neither whole within the
+    // range nor a text, Boolean, list or record. Everything else, also malformed numbers, stays as it is.
+    static std::string withNumbersInRange(std::string_view json);
 };

@@ -1,21 +1,25 @@
 // quorvi-devbackend: the stand-in backend as a program of its own, for the demo and for trying the app
 // by hand. Listens on 127.0.0.1 only and stops on SIGINT or SIGTERM.
 #include "devbackend/DevBackend.h"
+#include "devbackend/FaultScript.h"
 #include "platform/foundation/Settings.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <string>
 
 namespace {
 void usage()
 {
-    std::cerr << "usage: quorvi-devbackend [--port N] [--settings FILE] [--cert FILE --key FILE] [--quiet]\n"
+    std::cerr << "usage: quorvi-devbackend [--port N] [--settings FILE] [--faults FILE] [--cert FILE --key FILE]"
+                 " [--quiet]\n"
                  "  --port N         listen on port N of 127.0.0.1 (0, the default, picks a free one)\n"
                  "  --settings FILE  read the token and authKey tables from FILE\n"
+                 "  --faults FILE    misbehave as the fault script FILE says (see devbackend/faults)\n"
                  "  --cert, --key    serve HTTPS with these PEM files\n"
                  "  --quiet          do not print a line per request\n";
 }
@@ -52,6 +56,7 @@ int main(int argc, char** argv)
 {
     devbackend::DevBackend::Options options;
     std::string certificate, key;
+    std::optional<devbackend::FaultScript> faultScript;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -69,6 +74,13 @@ int main(int argc, char** argv)
                 std::cerr << "cannot read the settings file " << file << "\n";
                 return 2;
             }
+        } else if (argument == "--faults" && hasValue) {
+            auto script = devbackend::FaultScript::load(argv[++i]);
+            if (!script) {
+                std::cerr << "cannot use the fault script: " << script.error() << "\n";
+                return 2;
+            }
+            faultScript = std::move(script.value());
         } else if (argument == "--cert" && hasValue) {
             certificate = argv[++i];
         } else if (argument == "--key" && hasValue) {
@@ -97,6 +109,8 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     devbackend::DevBackend backend;
+    if (faultScript)
+        faultScript->applyTo(backend.faults());
     auto started = backend.start(std::move(options));
     if (!started) {
         std::cerr << "quorvi-devbackend: " << started.error() << "\n";

@@ -12,7 +12,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/quorvi-devbackend" --port 0 --quiet > "$work/backend.log" 2>&1 &
+# FAULTS names a fault script that makes the stand-in backend misbehave (see devbackend/faults).
+faults=()
+[ -n "${FAULTS:-}" ] && faults=(--faults "$FAULTS")
+"$build/quorvi-devbackend" --port 0 --quiet "${faults[@]}" > "$work/backend.log" 2>&1 &
 backend_pid=$!
 url=""
 for _ in $(seq 1 100); do

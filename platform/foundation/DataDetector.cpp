@@ -26,11 +26,13 @@ std::string lowerUTF8(const std::string& text)
 // The last label of every rule of the public suffix list is a top-level domain.
 std::unordered_set<std::string> loadTopLevelDomains()
 {
-    auto path = Settings::shared().string("publicSuffixList", defaultSuffixList);
+    auto path = Settings::shared().path("publicSuffixList");
+    if (path.empty())
+        path = defaultSuffixList;
     std::ifstream in(path);
     std::unordered_set<std::string> domains;
     if (!in) {
-        std::cerr << "DataDetector: cannot read the public suffix list " << path
+        std::cerr << "DataDetector: cannot read the public suffix list " << path.string()
                   << "; addresses without a scheme are not recognised\n";
         return domains;
     }
@@ -86,7 +88,12 @@ bool isAlnum(UChar32 c) { return u_isalnum(c) != 0; }
 bool isAsciiAlpha(UChar32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(UChar32 c) { return c >= '0' && c <= '9'; }
 bool isLabelChar(UChar32 c) { return isAlnum(c) || c == '-'; }
-bool isSpaceOrControl(UChar32 c) { return u_isUWhiteSpace(c) || u_iscntrl(c) || c == 0xFEFF || c == 0x200B; }
+// White space, control characters and the two invisible word breaks. Other format characters (the
+// zero-width joiner of an emoji sequence, direction marks) are part of the text around them.
+bool isSpaceOrControl(UChar32 c)
+{
+    return u_isUWhiteSpace(c) || u_charType(c) == U_CONTROL_CHAR || c == 0xFEFF || c == 0x200B;
+}
 // Characters that never belong to a link, wherever they stand.
 bool endsLink(UChar32 c) { return c == 0 || isSpaceOrControl(c) || c == '<' || c == '>' || c == '"'; }
 
@@ -134,10 +141,13 @@ public:
     {
         if (auto end = schemeLinkEnd(p))
             return result(p, *end, text_.slice(p, *end));
-        if (auto end = emailEnd(p))
-            return result(p, *end, "mailto:" + text_.slice(p, *end));
-        if (auto end = domainLinkEnd(p))
-            return result(p, *end, "http://" + text_.slice(p, *end));
+        // "host.tld/@name.tld/path" reads both ways; the reading that covers more of the text wins.
+        auto email = emailEnd(p);
+        auto domain = domainLinkEnd(p);
+        if (email && (!domain || *email >= *domain))
+            return result(p, *email, "mailto:" + text_.slice(p, *email));
+        if (domain)
+            return result(p, *domain, "http://" + text_.slice(p, *domain));
         return std::nullopt;
     }
 
@@ -212,6 +222,14 @@ private:
 
     std::size_t trimTrailing(std::size_t from, std::size_t end) const
     {
+        // Open minus closed brackets of each kind in [from, end), counted once and kept as the end moves.
+        static constexpr UChar32 opens[] = { '(', '[', '{' };
+        static constexpr UChar32 closes[] = { ')', ']', '}' };
+        long depth[3] = { 0, 0, 0 };
+        for (std::size_t k = from; k < end; ++k) {
+            for (int kind = 0; kind < 3; ++kind)
+                depth[kind] += at(k) == opens[kind] ? 1 : at(k) == closes[kind] ? -1 : 0;
+        }
         while (end > from) {
             UChar32 last = at(end - 1);
             if (last == '.' || last == ',' || last == ';' || last == ':' || last == '!' || last == '?' || last == '\''
@@ -219,15 +237,11 @@ private:
                 --end;
                 continue;
             }
-            UChar32 open = last == ')' ? '(' : last == ']' ? '[' : last == '}' ? '{' : 0;
-            if (open != 0) {
-                int depth = 0;
-                for (std::size_t k = from; k < end; ++k)
-                    depth += at(k) == open ? 1 : at(k) == last ? -1 : 0;
-                if (depth < 0) {
-                    --end;
-                    continue;
-                }
+            const int kind = last == ')' ? 0 : last == ']' ? 1 : last == '}' ? 2 : -1;
+            if (kind >= 0 && depth[kind] < 0) {
+                ++depth[kind];
+                --end;
+                continue;
             }
             break;
         }
@@ -262,19 +276,36 @@ private:
 
     std::optional<std::size_t> emailEnd(std::size_t p) const
     {
-        std::size_t i = p;
-        while (isEmailLocalChar(at(i)))
-            ++i;
+        // Every start inside one run of local-part characters shares the run's end, its "@" and its host,
+        // so a run is read once however many word starts it holds (a long "a/b/c..." stays linear).
+        if (!(emailRun_.from <= p && p < emailRun_.end))
+            readEmailRun(p);
+        const std::size_t i = emailRun_.end;
         if (i == p || at(i) != '@' || at(p) == '.' || at(i - 1) == '.')
             return std::nullopt;
-        for (std::size_t k = p + 1; k < i; ++k) {
-            if (at(k) == '.' && at(k - 1) == '.')
-                return std::nullopt;
+        if (emailRun_.lastDoubleDot && *emailRun_.lastDoubleDot > p)
+            return std::nullopt; // two dots in a row inside the local part
+        if (!emailRun_.hostRead) {
+            auto host = hostName(i + 1);
+            emailRun_.hostEnd = host && hasKnownTopLevelDomain(host->second, host->first)
+                ? std::optional<std::size_t>(host->first)
+                : std::nullopt;
+            emailRun_.hostRead = true;
         }
-        auto host = hostName(i + 1);
-        if (!host || !hasKnownTopLevelDomain(host->second, host->first))
-            return std::nullopt;
-        return host->first;
+        return emailRun_.hostEnd;
+    }
+
+    void readEmailRun(std::size_t p) const
+    {
+        emailRun_ = {};
+        emailRun_.from = p;
+        std::size_t i = p;
+        while (isEmailLocalChar(at(i))) {
+            if (i > p && at(i) == '.' && at(i - 1) == '.')
+                emailRun_.lastDoubleDot = i;
+            ++i;
+        }
+        emailRun_.end = i;
     }
 
     std::optional<std::size_t> domainLinkEnd(std::size_t p) const
@@ -288,6 +319,17 @@ private:
     const CodePoints& text_;
     std::size_t begin_;
     std::size_t end_;
+
+    // The run of e-mail local-part characters read last: [from, end), where its last ".." ends, and the
+    // host after its "@" once read.
+    struct EmailRun {
+        std::size_t from = 1;
+        std::size_t end = 0;
+        std::optional<std::size_t> lastDoubleDot;
+        bool hostRead = false;
+        std::optional<std::size_t> hostEnd;
+    };
+    mutable EmailRun emailRun_;
 };
 
 // Code point indices covering a UTF-16 range (a range that splits a surrogate pair keeps the whole pair out).

@@ -104,7 +104,13 @@ HTTPClient::HTTPClient(std::size_t threads)
 {
 }
 
-HTTPClient::~HTTPClient() = default;
+HTTPClient::~HTTPClient()
+{
+    ending_ = true;
+    std::lock_guard lock(runningMutex_);
+    for (void* multi : running_)
+        curl_multi_wakeup(static_cast<CURLM*>(multi));
+}
 
 void HTTPClient::setSpoolFileOpener(SpoolFileOpener opener)
 {
@@ -257,7 +263,7 @@ void HTTPClient::perform(Transfer& transfer)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    std::string caBundle = Settings::shared().string("caBundle");
+    std::string caBundle = Settings::shared().path("caBundle").string();
     if (!caBundle.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.c_str());
     struct curl_slist* headers = nullptr;
@@ -271,7 +277,7 @@ void HTTPClient::perform(Transfer& transfer)
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    CURLcode code = curl_easy_perform(curl);
+    auto code = static_cast<CURLcode>(runUntilDoneOrEnding(curl));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
@@ -301,10 +307,11 @@ void HTTPClient::perform(Transfer& transfer)
         return fail({ HTTPError::Kind::transport, status, transfer.spoolErrno, std::strerror(transfer.spoolErrno) });
     if (transfer.rejectedStatus || (code == CURLE_OK && !transfer.isDownload && !isAccepted(status)))
         return fail({ HTTPError::Kind::unacceptableStatus, status, 0, "HTTP status " + std::to_string(status) });
-    if (code == CURLE_ABORTED_BY_CALLBACK && transfer.task->isCancelled())
-        return fail({ HTTPError::Kind::cancelled, status, -999, "cancelled" });
+    if (code == CURLE_ABORTED_BY_CALLBACK && (transfer.task->isCancelled() || ending_))
+        return fail({ HTTPError::Kind::cancelled, 0, -999, "cancelled" });
+    // A transfer cut off after the headers brought no answer: its status line is not handed on.
     if (code != CURLE_OK)
-        return fail({ HTTPError::Kind::transport, status, transportCode(code), curl_easy_strerror(code) });
+        return fail({ HTTPError::Kind::transport, 0, transportCode(code), curl_easy_strerror(code) });
 
     HTTPResponse response;
     response.statusCode = status;
@@ -319,6 +326,50 @@ void HTTPClient::perform(Transfer& transfer)
     }
     auto answer = std::make_shared<HTTPResponse>(std::move(response));
     transfer.loop->post([completion = std::move(transfer.completion), answer] { completion(std::move(*answer)); });
+}
+
+int HTTPClient::runUntilDoneOrEnding(void* handle)
+{
+    // The transfer runs in a multi handle of its own, so that the client's end can wake its wait at once
+    // instead of letting it sit until the idle limit.
+    CURL* curl = static_cast<CURL*>(handle);
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, curl);
+    {
+        std::lock_guard lock(runningMutex_);
+        running_.insert(multi);
+    }
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        if (ending_) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int active = 0;
+        if (curl_multi_perform(multi, &active) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (active == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE)
+                    result = message->data.result;
+            }
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    {
+        std::lock_guard lock(runningMutex_);
+        running_.erase(multi);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 std::shared_ptr<HTTPTask> HTTPClient::send(HTTPRequest request, Completion completion)
@@ -347,7 +398,7 @@ std::shared_ptr<HTTPTask> HTTPClient::download(
         });
         return task;
     }
-    workers_.async([transfer, spoolDirectory] {
+    workers_.async([this, transfer, spoolDirectory] {
         if (transfer->isDownload) {
             static std::atomic<unsigned> counter { 0 };
             std::error_code ignored;

@@ -5,8 +5,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkQueue.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -21,6 +24,8 @@ public:
 
     static HTTPClient& shared();
     explicit HTTPClient(std::size_t threads = 8);
+    // Aborts the transfers in flight and fails the queued ones (each completion is still posted), so a
+    // process that ends never waits for a server that stopped answering.
     ~HTTPClient();
     HTTPClient(const HTTPClient&) = delete;
     HTTPClient& operator=(const HTTPClient&) = delete;
@@ -47,9 +52,14 @@ public:
     struct Transfer;
 
 private:
-    static void perform(Transfer& transfer);
+    void perform(Transfer& transfer);
+    // Runs the transfer until it ends or the client goes away; the transport's result.
+    int runUntilDoneOrEnding(void* curl);
 
-    // Transfers still queued when the client goes away run to their end, so every completion is posted.
+    std::atomic<bool> ending_ { false };
+    std::mutex runningMutex_;
+    std::set<void*> running_; // the transfers' multi handles, to wake them when the client goes away
+    // Declared last so that its threads are joined while the members above still exist.
     WorkQueue workers_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/foundation/Settings.h"
 
+#include "platform/foundation/Bundle.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -10,6 +12,18 @@ std::filesystem::path homeDirectory()
 {
     const char* home = std::getenv("HOME");
     return home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+}
+
+// The app's folder name from the main bundle's information: the key asked for, else the bundle's name.
+// Only a plain name may become a folder.
+std::string appFolderName(const char* key)
+{
+    const auto& bundle = Bundle::main();
+    for (auto name : { bundle.infoString(key), bundle.infoString("CFBundleName") }) {
+        if (name && !name->empty() && *name != "." && *name != ".." && name->find('/') == std::string::npos)
+            return *name;
+    }
+    return "app";
 }
 } // namespace
 
@@ -28,25 +42,34 @@ std::filesystem::path Settings::resourcesDirectory()
     return QUORVI_RESOURCES_DIR;
 }
 
-bool Settings::loadFile(const std::filesystem::path& path)
+bool Settings::loadFile(const std::filesystem::path& path) { return load(path).hasValue(); }
+
+Expected<std::filesystem::path, std::string> Settings::load(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return unexpected(error.message());
+    if (std::filesystem::is_directory(absolute, error))
+        return unexpected(std::string("a folder, not a file"));
+    std::ifstream in(absolute);
     if (!in)
-        return false;
-    auto parsed = nlohmann::json::parse(in, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return false;
+        return unexpected(std::string(std::filesystem::exists(absolute, error) ? "cannot be opened" : "no such file"));
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& failure) {
+        return unexpected("not valid JSON (" + std::string(failure.what()) + ")");
+    }
+    if (!parsed.is_object())
+        return unexpected(std::string("not a JSON object"));
     std::lock_guard lock(mutex_);
     values_ = std::move(parsed);
-    return true;
+    baseDirectory_ = absolute.parent_path();
+    return absolute;
 }
 
-void Settings::loadDefault()
-{
-    if (const char* file = std::getenv("QUORVI_SETTINGS"); file && *file && loadFile(file))
-        return;
-    loadFile(resourcesDirectory() / "settings.json");
-}
+void Settings::loadDefault() { loadFile(resourcesDirectory() / "settings.json"); }
 
 nlohmann::json Settings::value(const std::string& key) const
 {
@@ -97,14 +120,31 @@ void Settings::remove(const std::string& key)
     values_.erase(key);
 }
 
+std::filesystem::path Settings::baseDirectory() const
+{
+    std::lock_guard lock(mutex_);
+    return baseDirectory_;
+}
+
+std::filesystem::path Settings::path(const std::string& key) const
+{
+    std::filesystem::path value = string(key);
+    if (value.empty() || value.is_absolute())
+        return value;
+    auto base = baseDirectory();
+    std::error_code ignored;
+    return base.empty() ? std::filesystem::absolute(value, ignored) : base / value;
+}
+
 std::filesystem::path Settings::folderSetting(
     const std::string& key, const char* xdgVariable, const char* homeFallback) const
 {
-    if (auto explicitDir = string(key); !explicitDir.empty())
+    if (auto explicitDir = path(key); !explicitDir.empty())
         return explicitDir;
+    const std::string name = appFolderName("CFBundleExecutable");
     if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg)
-        return std::filesystem::path(xdg) / "quorvi";
-    return homeDirectory() / homeFallback / "quorvi";
+        return std::filesystem::path(xdg) / name;
+    return homeDirectory() / homeFallback / name;
 }
 
 std::filesystem::path Settings::dataDirectory() const
@@ -119,11 +159,12 @@ std::filesystem::path Settings::cacheDirectory() const
 
 std::filesystem::path Settings::picturesDirectory() const
 {
-    if (auto explicitDir = string("picturesDirectory"); !explicitDir.empty())
+    if (auto explicitDir = path("picturesDirectory"); !explicitDir.empty())
         return explicitDir;
+    const std::string name = appFolderName("CFBundleDisplayName");
     if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "Quorvi";
-    return homeDirectory() / "Pictures" / "Quorvi";
+        return std::filesystem::path(xdg) / name;
+    return homeDirectory() / "Pictures" / name;
 }
 
 } // namespace platform

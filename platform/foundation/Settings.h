@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Expected.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -9,9 +11,9 @@
 
 namespace platform {
 
-// The app's settings: one JSON document shipped as resources/settings.json, which the environment
-// variable QUORVI_SETTINGS (or the --settings option) replaces with a file of the user's. Values that
-// steer the backend, the folders and the platform's stand-ins are read from here, never written in code.
+// The app's settings: one JSON document shipped as settings.json among the resources, which the app may
+// replace with a file of the user's. Values that steer the backend, the folders and the platform's
+// stand-ins are read from here, never written in code.
 class Settings {
 public:
     static Settings& shared();
@@ -21,7 +23,9 @@ public:
 
     // Replaces every value with the document at `path`; false (and nothing changed) when it cannot be read.
     bool loadFile(const std::filesystem::path& path);
-    // Reads the shipped file, or the one QUORVI_SETTINGS names.
+    // The same; on failure the reason, in words for the user ("no such file", "not valid JSON: ...").
+    Expected<std::filesystem::path, std::string> load(const std::filesystem::path& path);
+    // Reads the shipped file.
     void loadDefault();
 
     std::string string(const std::string& key, const std::string& fallback = "") const;
@@ -35,7 +39,15 @@ public:
     void set(const std::string& key, nlohmann::json value);
     void remove(const std::string& key);
 
+    // A file or folder setting; a relative one is taken from the folder of the settings file it came from,
+    // so the app finds the same place whatever its working folder. Empty when the setting is not a text.
+    std::filesystem::path path(const std::string& key) const;
+    // The folder relative paths are taken from (the loaded file's, absolute).
+    std::filesystem::path baseDirectory() const;
+
     // Folders on the user's machine; each may be set explicitly, else follows the XDG base directories.
+    // The app's own sub-folder is named from the main bundle's information ("CFBundleExecutable" for the
+    // data and cache folders, "CFBundleDisplayName" for the pictures folder).
     std::filesystem::path dataDirectory() const;
     std::filesystem::path cacheDirectory() const;
     std::filesystem::path picturesDirectory() const;
@@ -47,6 +59,7 @@ private:
 
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();
+    std::filesystem::path baseDirectory_;
 };
 
 } // namespace platform

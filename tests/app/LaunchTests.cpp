@@ -68,6 +68,17 @@ TEST_F(Launch, failureThen200OpensTheTabFrameSilentlyAndStaysOnTheSecondary)
     EXPECT_EQ(env.primary.requests(Endpoint::home).size(), 0u);
 }
 
+TEST_F(Launch, statusAnswerCutAfterItsHeadersIsRetriedOnTheSecondary)
+{
+    env.primary.faults().push(Endpoint::status, Fault::dropMidBody(2));
+    launch();
+    ASSERT_TRUE(runUntilLaunchSettles());
+    EXPECT_TRUE(showsTabFrame());
+    EXPECT_FALSE(launchPopup());
+    EXPECT_EQ(statusRequests(env.secondary), 1u) << "a cut answer is no answer: the silent retry follows";
+    EXPECT_TRUE(useSecondaryBaseURL);
+}
+
 TEST_F(Launch, twoFailuresShowTheServerPopupAndSendNoMoreRequests)
 {
     env.primary.faults().push(Endpoint::status, Fault::status(500));

@@ -36,7 +36,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, LinkCheck,
         LinkCase { "watch\thttps://vm.tiktok.com/ZMabcdEF/", false, false },
         LinkCase { "see\nhttps://vm.tiktok.com/ZMabcdEF/", false, false },
         // A closing full stop is not part of the link, so the link does not span the word.
-        LinkCase { "https://vm.tiktok.com/ZMabcdEF/.", false, false }));
+        LinkCase { "https://vm.tiktok.com/ZMabcdEF/.", false, false },
+        // User names with dots: the link reading covers more than the e-mail reading "example.com/@maria.photo".
+        LinkCase { "example.com/@maria.photo/video/1", true, true },
+        LinkCase { "www.tiktok.com/@anna.b.travel/video/7234567890123456789?lang=en", true, true },
+        LinkCase { "look: tiktok.com/@maria.photo", false, true }, LinkCase { "maria.photo@example.com", true, true },
+        // Format characters inside a link (an emoji sequence joined by U+200D in a query) are part of it; the
+        // zero-width space still ends it.
+        LinkCase { "https://www.tiktok.com/@a/video/1?tag=\U0001F469\u200D\U0001F4BB", true, true },
+        LinkCase { "tiktok.com/@a/video/1?q=\u200Dx\u200E", true, true },
+        LinkCase { "https://www.tiktok.com/@a/video/1\u200Bmore", false, false }));
 
 TEST(Reachability, connectedOnlyWithAReachableRouteThatNeedsNoConnectionFirst)
 {

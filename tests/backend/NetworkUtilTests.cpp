@@ -1,15 +1,19 @@
 #include "backend/NetworkUtil.h"
 #include "devbackend/CertificateFiles.h"
+#include "devbackend/DefaultCatalogue.h"
 #include "devbackend/TokenCodec.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/BackendEnvironment.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using devbackend::Endpoint;
@@ -43,6 +47,17 @@ protected:
     {
         std::optional<std::pair<std::int64_t, std::optional<std::vector<Video>>>> answer;
         NetworkUtil::requestUserFeed(name, cursor, [&](std::int64_t next, std::optional<std::vector<Video>> videos) {
+            answer.emplace(next, std::move(videos));
+        });
+        return waitFor(answer);
+    }
+
+    using FeedRequest = void (*)(const std::string&, std::int64_t, NetworkUtil::FeedCompletion);
+    std::pair<std::int64_t, std::optional<std::vector<Video>>> feed(
+        FeedRequest request, const std::string& id, std::int64_t cursor)
+    {
+        std::optional<std::pair<std::int64_t, std::optional<std::vector<Video>>>> answer;
+        request(id, cursor, [&](std::int64_t next, std::optional<std::vector<Video>> videos) {
             answer.emplace(next, std::move(videos));
         });
         return waitFor(answer);
@@ -148,6 +163,94 @@ TEST_F(NetworkUtilTest, FeedAnswerHandling)
     EXPECT_EQ(received[0].query.value("cursor"), "-7");
 }
 
+// Answers that fill every field reach the caller whole: nothing is dropped or mixed up on the way.
+TEST_F(NetworkUtilTest, AnswersHandOnEveryField)
+{
+    using namespace recordfixtures;
+    env.primary.faults().push(Endpoint::home, Fault::body(homeAnswer()));
+    auto answer = home("anything");
+    ASSERT_TRUE(answer);
+    expectEveryField(*answer, homeRows());
+
+    env.primary.faults().push(Endpoint::post, Fault::body(postAnswer()));
+    auto post = postDetail("https://www.tiktok.com/@a/video/1");
+    ASSERT_TRUE(post);
+    expectEveryField(*post, postRows());
+
+    env.primary.faults().push(Endpoint::userFeed, Fault::body(feedAnswer()));
+    auto [cursor, videos] = userFeed("someone", 0);
+    EXPECT_EQ(cursor, 32);
+    ASSERT_TRUE(videos && videos->size() == 1);
+    expectEveryField(videos->front(), videoRows());
+
+    env.primary.setStatusJSON(statusAnswer());
+    EXPECT_EQ(status(), 200);
+    expectEveryField(appStatus, statusRows());
+}
+
+// The sound and the collection feed against the stand-in's catalogue: the right path, the id under its key,
+// the cursor, and the page of posts the catalogue holds.
+TEST_F(NetworkUtilTest, SoundAndCollectionFeedsPageThroughTheCatalogue)
+{
+    namespace fixtures = devbackend::fixtures;
+    const auto catalogue = env.primary.catalogue();
+    struct Case {
+        const char* why;
+        FeedRequest request;
+        Endpoint endpoint;
+        const char* path;
+        std::string id;
+        const devbackend::FixtureFeed& feed;
+    };
+    const Case cases[] = {
+        { "sound", &NetworkUtil::requestMusicFeed, Endpoint::musicFeed, "/api/bookmark/getTTMusicFeed",
+            std::string(fixtures::soundId), catalogue.sound(fixtures::soundId)->feed },
+        { "collection", &NetworkUtil::requestCollectionFeed, Endpoint::collectionFeed,
+            "/api/bookmark/getTTCollectionFeed", std::string(fixtures::collectionId),
+            catalogue.collection(fixtures::collectionId)->feed },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_GT(c.feed.postIds.size(), c.feed.pageSize) << "the fixture has a second page";
+        const auto second = static_cast<std::int64_t>(c.feed.pageSize);
+        auto [next, videos] = feed(c.request, c.id, second);
+        const std::size_t expected = std::min(c.feed.pageSize, c.feed.postIds.size() - c.feed.pageSize);
+        ASSERT_TRUE(videos);
+        ASSERT_EQ(videos->size(), expected);
+        for (std::size_t i = 0; i < expected; ++i)
+            EXPECT_EQ(videos->at(i).id, c.feed.postIds[c.feed.pageSize + i]);
+        const bool last = c.feed.postIds.size() <= 2 * c.feed.pageSize;
+        EXPECT_EQ(next, last ? 0 : 2 * second);
+
+        auto received = env.primary.requests(c.endpoint);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].path, c.path);
+        EXPECT_EQ(received[0].query.keys(), (std::vector<std::string> { "token", "id", "cursor" }));
+        EXPECT_EQ(received[0].query.value("id"), c.id);
+        EXPECT_EQ(received[0].query.value("cursor"), std::to_string(second));
+        EXPECT_TRUE(received[0].tokenDecoded()) << received[0].tokenError;
+
+        auto [none, unknown] = feed(c.request, "no-such-id", 0);
+        EXPECT_EQ(none, 0);
+        EXPECT_FALSE(unknown) << "an unknown id answers status 0";
+    }
+}
+
+// A status answer cut off after its headers brought no answer: the launch must see 0, not the 200 of its
+// status line, so that it retries on the secondary.
+TEST_F(NetworkUtilTest, StatusAnswerCutAfterTheHeadersIsNoAnswer)
+{
+    env.primary.setStatusJSON(R"({"isR":false,"lastVersion":"1.0","baseMaintenanceText":"padding for the cut"})");
+    for (std::size_t sent : { 0u, 5u }) {
+        SCOPED_TRACE(sent);
+        env.primary.faults().push(Endpoint::status, Fault::dropMidBody(sent));
+        EXPECT_EQ(status(), 0);
+        EXPECT_FALSE(appStatus.lastVersion) << "nothing of the cut answer is read";
+    }
+    env.primary.faults().push(Endpoint::post, Fault::dropMidBody(3));
+    EXPECT_FALSE(postDetail("https://www.tiktok.com/@a/video/1"));
+}
+
 TEST_F(NetworkUtilTest, StatusAnswersReplaceTheRecordOnlyWhenReadable)
 {
     env.primary.setStatusJSON(R"({"isR":false,"lastVersion":"9.9"})");
@@ -222,6 +325,38 @@ TEST(RequestToken, Has224LettersDiffersEveryCallAndCarriesTheTime)
         EXPECT_LE(decoded->milliseconds, before + 60'000);
         previous = token;
     }
+}
+
+// Letters drawn from a generator kept in the process would repeat in a forked child, and a 32-bit seed
+// could be searched: every draw must come from the system's random source.
+TEST(RequestToken, ForkedProcessDrawsLettersOfItsOwn)
+{
+    NetworkUtil::randomLetters(8); // whatever a generator would keep is set up before the fork
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string letters = NetworkUtil::randomLetters(224) + NetworkUtil::makeRequestToken();
+        ssize_t written = ::write(channel[1], letters.data(), letters.size());
+        ::_exit(written == static_cast<ssize_t>(letters.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const std::string mine = NetworkUtil::randomLetters(224) + NetworkUtil::makeRequestToken();
+    std::string theirs(mine.size(), '\0');
+    std::size_t got = 0;
+    while (got < theirs.size()) {
+        ssize_t n = ::read(channel[0], theirs.data() + got, theirs.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, mine.size());
+    EXPECT_NE(mine.substr(0, 224), theirs.substr(0, 224));
+    EXPECT_NE(mine.substr(224, 100), theirs.substr(224, 100)) << "the tokens' first parts";
 }
 
 TEST_F(NetworkUtilTest, SwitchSendsEveryLaterRequestToTheSecondary)

@@ -3,6 +3,7 @@
 #include "data/HomeInputModel.h"
 #include "data/PostDetailBase.h"
 #include "data/StatusBase.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,59 @@ TEST(RecordDecoding, OneBadVideoFailsTheFeedPage)
     ASSERT_TRUE(page && page->videos);
     ASSERT_EQ(page->videos->size(), 1u);
     EXPECT_EQ(page->videos->at(0).images->at(1), "b");
+}
+
+TEST(RecordDecoding, EveryFieldLandsUnderItsOwnKey)
+{
+    using namespace recordfixtures;
+    auto home = decode<HomeInputBase>(homeAnswer());
+    ASSERT_TRUE(home);
+    expectEveryField(*home, homeRows());
+    auto post = decode<PostDetailBase>(postAnswer());
+    ASSERT_TRUE(post);
+    expectEveryField(*post, postRows());
+    auto feed = decode<FeedBase>(feedAnswer());
+    ASSERT_TRUE(feed && feed->videos && feed->videos->size() == 1);
+    expectEveryField(*feed, feedRows());
+    expectEveryField(feed->videos->front(), videoRows());
+    auto status = decode<StatusBase>(statusAnswer());
+    ASSERT_TRUE(status);
+    expectEveryField(*status, statusRows());
+}
+
+// Unknown members are ignored whatever they hold, also numbers no integer or double can hold; a field
+// that the record names still refuses them.
+TEST(RecordDecoding, NumbersBeyondEveryRangeFailOnlyWhereARecordReadsThem)
+{
+    struct Case {
+        const char* json;
+        std::optional<std::int64_t> status; // absent: unreadable
+    };
+    const Case cases[] = {
+        { R"({"status":1,"x":1e400})", 1 },
+        { R"({"x":-1e400,"status":2})", 2 },
+        { R"({"status":3,"x":123456789012345678901234567890,"y":-9223372036854775809})", 3 },
+        { R"({"status":4,"x":[1e400,{"y":[-1E+999]}],"z":"1e400"})", 4 },
+        { R"({"status":5,"postResponse":{"extra":1e400,"postDetail":{"id":"a","big":1e999}}})", 5 },
+        { R"({"status":1e400})", std::nullopt },
+        { R"({"status":-123456789012345678901234567890})", std::nullopt },
+        { R"({"status":1,"postResponse":{"status":1e400}})", std::nullopt },
+        { R"({"status":1,"errorText":1e400})", std::nullopt },
+        { R"({"status":1,"x":1e400,})", std::nullopt },
+        { R"({"status":1,"x":01e400})", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto home = decode<HomeInputBase>(c.json);
+        ASSERT_EQ(home.has_value(), c.status.has_value());
+        if (home) {
+            EXPECT_EQ(home->status, c.status);
+        }
+    }
+    auto texts = decode<HomeInputBase>(R"({"status":1,"errorText":"1e400 \" 1e400","x":1e400})");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->errorText, "1e400 \" 1e400") << "numbers inside texts stay as they are";
+    EXPECT_EQ(decode<FeedBase>(R"({"status":1,"unknown":1e400,"maxCursor":7})")->maxCursor, 7);
 }
 
 TEST(StatusRecord, ModeRuleAndNestedFailures)

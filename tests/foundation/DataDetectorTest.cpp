@@ -102,7 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FirstLink,
         // The e-mail address comes before the domain that is part of it.
         RangeCase { "write to a.b+c@mail.example.org, please", 9, 22, "mailto:a.b+c@mail.example.org" },
         RangeCase { "port example.com:8080/path?q=1#top end", 5, 29, "http://example.com:8080/path?q=1#top" },
-        RangeCase { "first https://a.com then b.com", 6, 13, "https://a.com" }));
+        RangeCase { "first https://a.com then b.com", 6, 13, "https://a.com" },
+        // A link reading longer than the e-mail reading inside it wins.
+        RangeCase { "go example.com/@maria.photo/video/1 now", 3, 32, "http://example.com/@maria.photo/video/1" },
+        // Word starts inside one run of address characters: those before ".." cannot start an address.
+        RangeCase { "a/b..c/d@example.com", 7, 13, "mailto:d@example.com" },
+        RangeCase { "x/y@example.com", 0, 15, "mailto:x/y@example.com" },
+        // A joiner inside the link stays in; unmatched closing brackets at its end stay out, however many.
+        RangeCase { "see x.com/q?e=\xF0\x9F\x91\xA9\u200D\xF0\x9F\x92\xBB!", 4, 15,
+            "http://x.com/q?e=\xF0\x9F\x91\xA9\u200D\xF0\x9F\x92\xBB" },
+        RangeCase { "x.com/a(b)c)]})", 0, 11, "http://x.com/a(b)c" }));
 
 TEST(DataDetector, searchesOnlyInsideTheRange)
 {

@@ -130,7 +130,7 @@ protected:
     std::size_t mediaRequests(devbackend::DevBackend& backend) { return backend.requests(Endpoint::media).size(); }
     static bool idleTimerOff() { return platform::UIApplication::shared().isIdleTimerDisabled(); }
 
-    const std::string postUrl = "https://www.example.com/@someone/video/7000000000000000001";
+    const std::string postUrl = "https://www.tiktok.com/@someone/video/7000000000000000001";
     // Only the system settings and one mail app have a handler here.
     RecordingURLOpener opener { { "app-settings", "ms-outlook" } };
     std::shared_ptr<platform::UIViewController> screen;
@@ -261,9 +261,120 @@ TEST_F(SaveFlowTest, FourFailuresGiveDownloadErrorAndTheSecondRoundOffersTheMail
     const auto opened = opener.opened();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("ms-outlook://compose?to=", 0), 0u) << opened[0];
+    EXPECT_NE(opened[0].find("&subject=Download%20Feedback"), std::string::npos) << opened[0];
+    // The post's link is the mail's text, so support can see which post would not save.
+    EXPECT_NE(opened[0].find("Input%20Value:%20" + postUrl), std::string::npos) << opened[0];
     EXPECT_FALSE(shown());
     EXPECT_EQ(mediaRequests(env.primary), 8u) << "the run ends at the failing item";
     EXPECT_TRUE(libraryItems().empty());
+}
+
+// Each item of a run starts with fresh flags, whatever the item before it went through: a retry, the move
+// to its second address, or a "Try Again" that made the next "Download Error" offer the mail.
+TEST_F(SaveFlowTest, TheNextItemCarriesNoFlagOfThePreviousOne)
+{
+    const auto ok = Fault::delay(0ms);
+    const auto drop = Fault::dropMidBody();
+    struct Case {
+        const char* why;
+        std::vector<Fault> primaryFaults; // one per request to the primary, in order
+        std::vector<std::string> primaryPaths;
+        std::vector<std::string> secondaryPaths;
+    };
+    const Case cases[] = {
+        { "after a retry, the next item is tried twice at its own address", { drop, ok, drop, ok },
+            { "/media/photo-1.jpg", "/media/photo-1.jpg", "/media/photo-2.jpg", "/media/photo-2.jpg" }, {} },
+        { "after the second address, the next item starts at its first", { drop, drop, drop, drop },
+            { "/media/photo-1.jpg", "/media/photo-1.jpg", "/media/photo-2.jpg", "/media/photo-2.jpg" },
+            { "/media/photo-1.jpg", "/media/photo-2.jpg" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        env.primary.clearRequests();
+        env.secondary.clearRequests();
+        for (const auto& fault : c.primaryFaults)
+            env.primary.faults().push(Endpoint::media, fault);
+        save({ photo("photo-1.jpg", true), photo("photo-2.jpg", true) });
+        ASSERT_TRUE(waitFor("Completed"));
+        auto paths = [](devbackend::DevBackend& backend) {
+            std::vector<std::string> out;
+            for (const auto& request : backend.requests(Endpoint::media))
+                out.push_back(request.path);
+            return out;
+        };
+        EXPECT_EQ(paths(env.primary), c.primaryPaths);
+        EXPECT_EQ(paths(env.secondary), c.secondaryPaths);
+        tap("OK");
+        driver->settle();
+    }
+
+    // "Try Again" offers the mail at the item's next "Download Error", not at the next item's.
+    for (int i = 0; i < 4; ++i)
+        env.primary.faults().push(Endpoint::media, drop);
+    env.primary.faults().push(Endpoint::media, ok);
+    for (int i = 0; i < 4; ++i)
+        env.primary.faults().push(Endpoint::media, drop);
+    save({ photo("photo-1.jpg"), photo("photo-2.jpg") });
+    ASSERT_TRUE(waitFor("Download Error"));
+    tap("Try Again");
+    ASSERT_TRUE(driver->runUntil([&] { return shown() && shown()->description.starts_with("2/2"); }, 30));
+    ASSERT_TRUE(waitFor("Download Error"));
+    EXPECT_EQ(shown(), (Shown { "Download Error", "An error occurred during download.", { "Try Again", "OK" } }));
+}
+
+// "Try Again" after "Connection Error" or "Not Enough Space" counts the item as retried at its current
+// address, puts it back on the way to its second address, and keeps the mail offer of its round.
+TEST_F(SaveFlowTest, TryAgainAfterConnectionOrSpaceErrorsKeepsTheRightFlags)
+{
+    // On the second address, offline: after "Try Again" the item gets one more try there, then the
+    // fallback step (to the same second address) and its retry: three requests before "Download Error".
+    env.primary.faults().setAlways(Endpoint::media, Fault::dropMidBody());
+    env.secondary.faults().setAlways(Endpoint::media, Fault::dropMidBody().after(200ms));
+    save({ photo("photo-1.jpg", true) });
+    ASSERT_TRUE(env.loop.runUntil([&] { return mediaRequests(env.secondary) == 1; }, 30));
+    network.setOffline();
+    ASSERT_TRUE(waitFor("Connection Error"));
+    network.setOnline();
+    tap("Try Again");
+    ASSERT_TRUE(waitFor("Download Error"));
+    EXPECT_EQ(mediaRequests(env.primary), 2u);
+    EXPECT_EQ(mediaRequests(env.secondary), 4u);
+    EXPECT_EQ(shown(), (Shown { "Download Error", "An error occurred during download.", { "Try Again", "OK" } }));
+
+    // A round started by "Try Again" (at the address the item last used) offers the mail; a connection
+    // error inside it keeps that offer.
+    env.primary.clearRequests();
+    env.secondary.clearRequests();
+    tap("Try Again");
+    ASSERT_TRUE(env.loop.runUntil([&] { return mediaRequests(env.secondary) == 1; }, 30));
+    network.setOffline();
+    ASSERT_TRUE(waitFor("Connection Error"));
+    network.setOnline();
+    tap("Try Again");
+    ASSERT_TRUE(waitFor("Download Error"));
+    EXPECT_EQ(mediaRequests(env.secondary), 4u);
+    EXPECT_EQ(mediaRequests(env.primary), 0u);
+    EXPECT_EQ(shown(),
+        (Shown { "Download Error", "An error occurred during download.", { "Try Again", "Send Mail", "OK" } }));
+    tap("OK");
+    driver->settle();
+
+    // A full disk at the first attempt: after "Try Again" the next failure moves on to the second address.
+    env.primary.clearRequests();
+    env.secondary.clearRequests();
+    env.primary.faults().setAlways(Endpoint::media, Fault::dropMidBody());
+    env.primary.faults().push(Endpoint::media, Fault::delay(0ms)); // a whole answer meets the full disk
+    env.secondary.faults().setAlways(Endpoint::media, std::nullopt);
+    {
+        FullDisk disk;
+        disk.fillTransferSpool();
+        save({ photo("photo-2.jpg", true) });
+        ASSERT_TRUE(waitFor("Not Enough Space"));
+    }
+    tap("Try Again");
+    ASSERT_TRUE(waitFor("Completed"));
+    EXPECT_EQ(mediaRequests(env.primary), 2u) << "the attempt on the full disk and one more";
+    EXPECT_EQ(mediaRequests(env.secondary), 1u);
 }
 
 TEST_F(SaveFlowTest, OfflineAtTheFirstAttemptThenTheNextFailureFallsBackAtOnce)

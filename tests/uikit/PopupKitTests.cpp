@@ -142,7 +142,11 @@ TEST_F(PopupKit, overlayPopupScalesInAndClosesBeforeItsActionRuns)
     EXPECT_EQ(popup->bounds().size, window->bounds().size);
     EXPECT_EQ(UIViewAnimation::runningCount(), running + 1) << "the popup scales in";
     EXPECT_FALSE(navigation->interactivePopGestureRecognizer()->isEnabled());
-    loop.advance(0.2);
+    // The new values are set at once; the scale-in itself runs for 0.2 s.
+    loop.advance(0.19);
+    EXPECT_EQ(UIViewAnimation::runningCount(), running + 1) << "the scale-in lasts 0.2 s";
+    loop.advance(0.02);
+    EXPECT_EQ(UIViewAnimation::runningCount(), running) << "and no longer";
     EXPECT_EQ(popup->alpha(), 1.0);
     EXPECT_TRUE(popup->transform().isIdentity());
 

@@ -1,0 +1,256 @@
+// The quorvi program itself, run as a person runs it: its options, its exit codes, the settings it is
+// pointed at, and how it ends on a signal, also while a transfer hangs.
+#include "devbackend/DevBackend.h"
+#include "platform/foundation/Settings.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvi"; }
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the program with its output in files of the scratch folder.
+class ProgramRun {
+public:
+    ProgramRun(const ScratchFolder& scratch, const std::vector<std::string>& arguments,
+        const std::map<std::string, std::string>& environment = {})
+        : out_(scratch / ("out-" + std::to_string(++count_)))
+        , err_(scratch / ("err-" + std::to_string(count_)))
+    {
+        std::vector<std::string> args { program().string() };
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env;
+        for (char** item = environ; *item; ++item) {
+            std::string entry = *item;
+            std::string name = entry.substr(0, entry.find('='));
+            if (name != "QUORVI_SETTINGS" && !environment.contains(name))
+                env.push_back(entry);
+        }
+        for (const auto& [name, value] : environment)
+            env.push_back(name + "=" + value);
+        env.push_back("HOME=" + scratch.path().string());
+        env.push_back("XDG_DATA_HOME=" + (scratch / "xdg-data").string());
+        env.push_back("XDG_CACHE_HOME=" + (scratch / "xdg-cache").string());
+
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        pidfd_ = pid_ > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)) : -1;
+    }
+    ~ProgramRun()
+    {
+        if (pid_ > 0 && !exit_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+    }
+
+    // The exit code once the program has ended, or nothing when it is still running after `seconds`.
+    std::optional<int> exitCode(double seconds)
+    {
+        if (exit_)
+            return exit_;
+        if (pidfd_ < 0)
+            return std::nullopt;
+        pollfd ended { pidfd_, POLLIN, 0 };
+        if (::poll(&ended, 1, static_cast<int>(seconds * 1000)) != 1)
+            return std::nullopt;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exit_;
+    }
+
+    void signal(int number) const { ::kill(pid_, number); }
+    std::string out() const { return readFile(out_); }
+    std::string err() const { return readFile(err_); }
+
+private:
+    static inline int count_ = 0;
+    std::filesystem::path out_, err_;
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    std::optional<int> exit_;
+};
+
+// A loopback port that takes connections into its backlog and never answers them.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(socket_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(socket_); }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // Whether a connection waits in the backlog within `seconds`.
+    bool connected(double seconds) const
+    {
+        pollfd waiting { socket_, POLLIN, 0 };
+        return ::poll(&waiting, 1, static_cast<int>(seconds * 1000)) == 1;
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+class HeadlessProgram : public ::testing::Test {
+protected:
+    // A settings file in the scratch folder: the shipped one with the backend's address, the folders
+    // written relative to the file.
+    std::filesystem::path settingsFor(const std::string& baseURL)
+    {
+        std::ifstream shipped(platform::Settings::resourcesDirectory() / "settings.json");
+        auto settings = nlohmann::json::parse(shipped);
+        settings["primaryBaseURL"] = baseURL;
+        settings["secondaryBaseURL"] = baseURL;
+        settings["dataDirectory"] = "data";
+        settings["cacheDirectory"] = "cache";
+        settings["picturesDirectory"] = "pictures";
+        const auto file = scratch / "settings.json";
+        std::ofstream(file) << settings.dump(2);
+        return file;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(HeadlessProgram, helpAndWrongOptions)
+{
+    ProgramRun help(scratch, { "--help" });
+    EXPECT_EQ(help.exitCode(10), 0);
+    EXPECT_NE(help.out().find("usage: quorvi"), std::string::npos);
+
+    ProgramRun wrong(scratch, { "--verbose" });
+    EXPECT_EQ(wrong.exitCode(10), 2);
+    EXPECT_NE(wrong.err().find("unknown option --verbose"), std::string::npos) << wrong.err();
+    EXPECT_NE(wrong.err().find("usage: quorvi"), std::string::npos);
+}
+
+// A settings file that is named but cannot be used ends the program at once with the reason, whether the
+// option or the environment names it.
+TEST_F(HeadlessProgram, unusableSettingsFileIsRefusedWithTheReason)
+{
+    std::ofstream(scratch / "broken.json") << R"({"primaryBaseURL": )";
+    std::ofstream(scratch / "list.json") << "[1, 2]";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        std::string message;
+    };
+    const Case cases[] = {
+        { { "--settings", (scratch / "missing.json").string() }, {}, "missing.json: no such file" },
+        { {}, { { "QUORVI_SETTINGS", (scratch / "missing.json").string() } },
+            "missing.json (named by QUORVI_SETTINGS): no such file" },
+        { { "--exit-after-launch" }, { { "QUORVI_SETTINGS", (scratch / "broken.json").string() } },
+            "broken.json (named by QUORVI_SETTINGS): not valid JSON" },
+        { { "--settings", (scratch / "list.json").string() }, {}, "list.json: not a JSON object" },
+        { { "--settings", scratch.path().string() }, {}, "a folder, not a file" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ProgramRun run(scratch, c.arguments, c.environment);
+        EXPECT_EQ(run.exitCode(10), 2);
+        EXPECT_NE(run.err().find(c.message), std::string::npos) << run.err();
+    }
+}
+
+TEST_F(HeadlessProgram, exitAfterLaunchSaysWhereTheLaunchEnded)
+{
+    devbackend::DevBackend backend;
+    ASSERT_TRUE(backend.start());
+    const auto settings = settingsFor(backend.baseURL());
+
+    ProgramRun tabFrame(scratch, { "--exit-after-launch" }, { { "QUORVI_SETTINGS", settings.string() } });
+    EXPECT_EQ(tabFrame.exitCode(30), 0) << tabFrame.out() << tabFrame.err();
+    EXPECT_NE(tabFrame.out().find("Reached the tab frame."), std::string::npos);
+
+    backend.faults().setAlways(devbackend::Endpoint::status, devbackend::Fault::status(503));
+    ProgramRun popup(scratch, { "--settings", settings.string(), "--exit-after-launch" });
+    EXPECT_EQ(popup.exitCode(30), 3) << popup.out() << popup.err();
+    EXPECT_NE(popup.out().find("Server Error"), std::string::npos) << popup.out();
+}
+
+// A backend that never answers: the launch gives up at its time-out and the program ends at once, without
+// waiting for the hanging transfer's idle limit.
+TEST_F(HeadlessProgram, launchTimeoutEndsTheProgramWhileATransferHangs)
+{
+    SilentServer silent;
+    ProgramRun run(scratch,
+        { "--settings", settingsFor(silent.baseURL()).string(), "--exit-after-launch", "--launch-timeout", "1" });
+    ASSERT_TRUE(silent.connected(10));
+    EXPECT_EQ(run.exitCode(10), 4) << run.out() << run.err();
+    EXPECT_NE(run.out().find("The launch did not end in time"), std::string::npos);
+}
+
+TEST_F(HeadlessProgram, signalsPrintTheScreenOrEndTheProgram)
+{
+    for (int ending : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(ending);
+        SilentServer silent;
+        ProgramRun run(scratch, { "--settings", settingsFor(silent.baseURL()).string() });
+        ASSERT_TRUE(silent.connected(10)) << "the status request is on its way";
+        run.signal(SIGUSR1);
+        // Waiting on the program's end doubles as the bound of each look at its output.
+        for (int look = 0; look < 200 && run.out().find("--- screen:") == std::string::npos; ++look)
+            ASSERT_FALSE(run.exitCode(0.05)) << "SIGUSR1 does not end the program";
+        run.signal(ending);
+        EXPECT_EQ(run.exitCode(10), 0) << "a clean end, though the status transfer hangs";
+        EXPECT_NE(run.out().find("--- screen: SplashVC ---"), std::string::npos) << run.out();
+    }
+}
+
+} // namespace
