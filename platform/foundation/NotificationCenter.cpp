@@ -8,8 +8,10 @@ namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: screens kept by the application object, itself a static, remove their observers as they
+    // go at exit, which may be after the statics made later than the application are gone.
+    static auto* center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(const void* owner, const std::string& name, Block block)

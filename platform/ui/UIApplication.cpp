@@ -136,6 +136,9 @@ int UIApplicationMain(int, char**, const std::string& principalClassName, const 
     if (!UIApplication::shared().launch(delegate))
         return 1;
     loop->run();
+    // The screens go while everything they may touch on their way out (notification centre, image loads,
+    // pasteboard) still exists, not at some point of the statics' destruction after main.
+    UIApplication::shared().reset();
     return 0;
 }
 

@@ -149,6 +149,22 @@ std::shared_ptr<UIButton> UIDriver::button(const std::string& title) const
     return found.empty() ? nullptr : std::dynamic_pointer_cast<UIButton>(found.front());
 }
 
+std::shared_ptr<UIButton> UIDriver::buttonSending(const std::string& action) const
+{
+    auto found = views(
+        [&](const UIView& v) {
+            auto* b = dynamic_cast<const UIButton*>(&v);
+            if (!b)
+                return false;
+            for (const auto& target : b->targetActions())
+                if (target.action == action)
+                    return true;
+            return false;
+        },
+        Visibility::shown);
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<UIButton>(found.front());
+}
+
 std::shared_ptr<UIViewController> UIDriver::topController() const
 {
     auto w = window();

@@ -59,6 +59,8 @@ public:
     std::shared_ptr<UIView> viewWithText(const std::string& text, Visibility visibility = Visibility::shown) const;
     std::shared_ptr<UIView> viewWithTag(int tag, Visibility visibility = Visibility::any) const;
     std::shared_ptr<UIButton> button(const std::string& title) const;
+    // A button without a title or outlet, found by the action it sends (an "add" button, say).
+    std::shared_ptr<UIButton> buttonSending(const std::string& action) const;
     std::vector<std::shared_ptr<UIView>> views(
         const std::function<bool(const UIView&)>& matches, Visibility visibility) const;
     // The controller on show (following presentations and containers) and the alert on show, if any.

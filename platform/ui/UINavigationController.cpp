@@ -152,7 +152,9 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     installChildView(to, goingBack);
 
     auto coordinator = coordinator_;
-    auto finish = [this, self, from, to, visible, changes, animated, leaving = std::move(leaving), coordinator] {
+    // The pending finish is kept by this controller, so it must not hold the controller: one dropped in the
+    // middle of a transition would otherwise keep itself, its screens and their views alive for good.
+    auto finish = [this, from, to, visible, changes, animated, leaving = std::move(leaving), coordinator] {
         pendingFinish_ = nullptr;
         pendingTimer_ = 0;
         if (from && changes && from->isViewLoaded() && from->view()->superview() == view())
@@ -164,7 +166,7 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
                 to->endAppearanceTransition();
         }
         for (auto& l : leaving)
-            if (l->parent() == self)
+            if (l->parent().get() == this)
                 l->removeFromParent();
         if (coordinator_ == coordinator)
             coordinator_.reset();

@@ -221,15 +221,7 @@ void CarouselDetailVC::bookmarkPost()
     auto control = pageControl.lock();
     auto picture = shownImage(control ? control->currentPage() : 0);
     const std::string thumbnail = storedPictureText(picture ? picture : UIImage::named("placeholder-post"));
-    auto board = storyboard();
-    auto picker = board ? board->instantiate<SelectCollectionVC>("SelectCollectionVC") : nullptr;
-    if (!picker) {
-        std::cerr << "The collection picker cannot be opened." << std::endl;
-        return;
-    }
-    picker->video = VideoModel { thumbnail, postUrl };
-    std::cout << thumbnail << std::endl;
-    present(picker, true);
+    SelectCollectionVC::presentOver(*this, VideoModel { thumbnail, postUrl });
 }
 
 void CarouselDetailVC::openAuthorProfile()
@@ -237,11 +229,7 @@ void CarouselDetailVC::openAuthorProfile()
     if (fromProfile)
         return;
     const std::string username = postDetail ? postDetail->username.value_or("tiktok") : "tiktok";
-    std::weak_ptr<CarouselDetailVC> weakSelf = weakAs<CarouselDetailVC>();
-    Reachability::checkConnection(*this, [weakSelf, username] {
-        if (auto self = weakSelf.lock())
-            requestHome(*self, username);
-    });
+    requestHomeWhenConnected(*this, username);
 }
 
 std::function<void()> CarouselDetailVC::onSelf(void (CarouselDetailVC::*action)())

@@ -4,9 +4,12 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/UIStoryboard.h"
 #include "screens/collections/CollectionList.h"
 #include "screens/collections/CollectionNameAlert.h"
 #include "uikit/PopupPresentation.h"
+
+#include <iostream>
 
 QV_REGISTER_CLASS(SelectCollectionVC, UIViewController)
 {
@@ -15,6 +18,19 @@ QV_REGISTER_CLASS(SelectCollectionVC, UIViewController)
         .outlet("emptyView", &SelectCollectionVC::emptyView)
         .outlet("lblEmptyText", &SelectCollectionVC::lblEmptyText)
         .action("btnAddCollectionAct:", &SelectCollectionVC::btnAddCollectionAct);
+}
+
+void SelectCollectionVC::presentOver(platform::UIViewController& from, VideoModel video)
+{
+    auto storyboard = from.storyboard();
+    auto picker = storyboard ? storyboard->instantiate<SelectCollectionVC>("SelectCollectionVC") : nullptr;
+    if (!picker) {
+        std::cerr << "The collection picker cannot be opened." << std::endl;
+        return;
+    }
+    picker->video = std::move(video);
+    std::cout << picker->video.thumbnail << std::endl;
+    from.present(picker, true);
 }
 
 void SelectCollectionVC::viewDidLoad()

@@ -26,6 +26,10 @@ public:
     // The post to add; set by the presenting screen.
     VideoModel video;
 
+    // Made from the screen's storyboard, given the post, and presented modally over the screen. The post's
+    // picture text is written to the console as it is handed over.
+    static void presentOver(platform::UIViewController& from, VideoModel video);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     virtual void reloadCollections();

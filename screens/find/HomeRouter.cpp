@@ -208,6 +208,11 @@ void pushCarouselDetail(UIViewController& screen, const PostDetail& post, const 
 
 void retryHomeRequest(UIViewController& screen, const std::string& inputText)
 {
+    requestHomeWhenConnected(screen, inputText);
+}
+
+void requestHomeWhenConnected(UIViewController& screen, const std::string& inputText)
+{
     if (Reachability::isConnectedToNetwork()) {
         requestHome(screen, inputText);
         return;

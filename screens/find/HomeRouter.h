@@ -24,3 +24,7 @@ void pushProfile(platform::UIViewController& screen, const std::optional<UserInf
 void pushVideoDetail(platform::UIViewController& screen, const PostDetail& post, const std::string& link);
 void pushCarouselDetail(platform::UIViewController& screen, const PostDetail& post, const std::string& link);
 void retryHomeRequest(platform::UIViewController& screen, const std::string& inputText);
+// `requestHome` once the device is connected: offline, the connection popup, whose "Try Again" checks again and
+// sends the same text once connected. The "No Result" popup's "Try Again" and every screen that opens a profile
+// or a post from a tap go this way.
+void requestHomeWhenConnected(platform::UIViewController& screen, const std::string& inputText);

@@ -108,15 +108,5 @@ void showAddToBookmarks(UIViewController& screen, const std::string& link)
 
 void presentSelectCollection(UIViewController& screen, const std::string& link)
 {
-    auto storyboard = screen.storyboard();
-    if (!storyboard) {
-        std::cerr << "The collection picker needs a screen made from a storyboard." << std::endl;
-        return;
-    }
-    auto picker = storyboard->instantiate<SelectCollectionVC>("SelectCollectionVC");
-    if (!picker)
-        return;
-    picker->video = VideoModel { placeholderThumbnail(), link };
-    std::cout << picker->video.thumbnail << std::endl;
-    screen.present(picker, true);
+    SelectCollectionVC::presentOver(screen, VideoModel { placeholderThumbnail(), link });
 }

@@ -46,3 +46,19 @@ void showListOrEmptyView(platform::UITableView* tableView, platform::UIView* emp
     if (tableView)
         tableView->setHidden(listIsEmpty);
 }
+
+KDPopupDataModel historyDeleteQuestion(std::string title, std::string description, std::function<void()> deleteEntry)
+{
+    return KDPopupDataModel {
+        .title = std::move(title),
+        .description = std::move(description),
+        .buttons = {
+            { .title = "Delete",
+                .color = KDPopupColor::red,
+                .weight = KDPopupWeight::bold,
+                .action = std::move(deleteEntry) },
+            { .title = "Cancel", .color = KDPopupColor::blue, .weight = KDPopupWeight::thin, .action = nullptr },
+        },
+        .background = KDBackgroundStyle::light,
+    };
+}

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UIContextualAction.h"
 #include "platform/ui/UIImage.h"
+#include "uikit/KDPopupDataModel.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,10 @@ std::shared_ptr<platform::UIImage> historyRowPicture(std::string_view pictureBas
 // The one trailing swipe action of a history row: red, untitled, with the "history-trash" image. It only
 // asks (`confirmDelete`) and reports itself performed at once; the popup's answer decides the rest.
 std::shared_ptr<platform::UISwipeActionsConfiguration> historyDeleteSwipe(std::function<void()> confirmDelete);
+
+// The question a history asks before it deletes a row: "Delete" (red, bold) runs `deleteEntry`, "Cancel"
+// (blue, thin) does nothing.
+KDPopupDataModel historyDeleteQuestion(std::string title, std::string description, std::function<void()> deleteEntry);
 
 // The list or the empty view, never both: the empty view shows exactly when the list is empty.
 void showListOrEmptyView(platform::UITableView* tableView, platform::UIView* emptyView, bool listIsEmpty);

@@ -110,21 +110,7 @@ void HistoryVC::reopenInBookmarkMode(const std::string& postURL)
     NetworkUtil::requestPostDetail(postURL, postDetailCompletion(*this, postURL));
 }
 
-void HistoryVC::reopenInFullMode(const std::string& postURL)
-{
-    if (Reachability::isConnectedToNetwork()) {
-        requestHome(*this, postURL);
-        return;
-    }
-    std::weak_ptr<HistoryVC> weakSelf = sharedAs<HistoryVC>();
-    showPopup(*this,
-        connectionErrorPopup(*this,
-            [weakSelf, postURL] {
-                if (auto self = weakSelf.lock())
-                    requestHome(*self, postURL);
-            }),
-        false);
-}
+void HistoryVC::reopenInFullMode(const std::string& postURL) { requestHomeWhenConnected(*this, postURL); }
 
 // Deleting ------------------------------------------------------------------------------------------------
 
@@ -140,23 +126,12 @@ std::shared_ptr<platform::UISwipeActionsConfiguration> HistoryVC::makeDeleteSwip
 void HistoryVC::confirmDeleteHistoryEntry(const IndexPath& indexPath)
 {
     std::weak_ptr<HistoryVC> weakSelf = sharedAs<HistoryVC>();
-    KDPopupDataModel popup {
-        .title = "Delete",
-        .description = "Are you sure you want to delete?",
-        .buttons = {
-            { .title = "Delete",
-                .color = KDPopupColor::red,
-                .weight = KDPopupWeight::bold,
-                .action =
-                    [weakSelf, indexPath] {
-                        if (auto self = weakSelf.lock())
-                            self->deleteHistoryEntry(indexPath);
-                    } },
-            { .title = "Cancel", .color = KDPopupColor::blue, .weight = KDPopupWeight::thin, .action = nullptr },
-        },
-        .background = KDBackgroundStyle::light,
+    auto deleteEntry = [weakSelf, indexPath] {
+        if (auto self = weakSelf.lock())
+            self->deleteHistoryEntry(indexPath);
     };
-    showPopup(*this, popup, false);
+    showPopup(
+        *this, historyDeleteQuestion("Delete", "Are you sure you want to delete?", std::move(deleteEntry)), false);
 }
 
 void HistoryVC::deleteHistoryEntry(const IndexPath& indexPath)

@@ -109,18 +109,7 @@ void UserHistoryVC::reopenUserHistoryEntry(UITableView& table, const IndexPath& 
     if (indexPath.row >= history.size())
         return;
     const std::string username = history[indexPath.row].username;
-    if (Reachability::isConnectedToNetwork()) {
-        requestHome(*this, username);
-        return;
-    }
-    std::weak_ptr<UserHistoryVC> weakSelf = sharedAs<UserHistoryVC>();
-    showPopup(*this,
-        connectionErrorPopup(*this,
-            [weakSelf, username] {
-                if (auto self = weakSelf.lock())
-                    requestHome(*self, username);
-            }),
-        false);
+    requestHomeWhenConnected(*this, username);
 }
 
 // Deleting ------------------------------------------------------------------------------------------------
@@ -138,23 +127,11 @@ void UserHistoryVC::confirmDeleteUserHistoryEntry(const IndexPath& indexPath)
 {
     std::weak_ptr<UserHistoryVC> weakSelf = sharedAs<UserHistoryVC>();
     // Here the question is the title and there is no description.
-    KDPopupDataModel popup {
-        .title = "Are you sure you want to delete?",
-        .description = "",
-        .buttons = {
-            { .title = "Delete",
-                .color = KDPopupColor::red,
-                .weight = KDPopupWeight::bold,
-                .action =
-                    [weakSelf, indexPath] {
-                        if (auto self = weakSelf.lock())
-                            self->deleteUserHistoryEntry(indexPath);
-                    } },
-            { .title = "Cancel", .color = KDPopupColor::blue, .weight = KDPopupWeight::thin, .action = nullptr },
-        },
-        .background = KDBackgroundStyle::light,
+    auto deleteEntry = [weakSelf, indexPath] {
+        if (auto self = weakSelf.lock())
+            self->deleteUserHistoryEntry(indexPath);
     };
-    showPopup(*this, popup, false);
+    showPopup(*this, historyDeleteQuestion("Are you sure you want to delete?", "", std::move(deleteEntry)), false);
 }
 
 void UserHistoryVC::deleteUserHistoryEntry(const IndexPath& indexPath)

@@ -157,15 +157,7 @@ void VideoDetailVC::bookmarkPost()
     auto thumbnailView = imgViewThumbnail.lock();
     auto picture = thumbnailView ? thumbnailView->image() : nullptr;
     const std::string thumbnail = storedPictureText(picture ? picture : UIImage::named("video-detail-placeholder"));
-    auto board = storyboard();
-    auto picker = board ? board->instantiate<SelectCollectionVC>("SelectCollectionVC") : nullptr;
-    if (!picker) {
-        std::cerr << "The collection picker cannot be opened." << std::endl;
-        return;
-    }
-    picker->video = VideoModel { thumbnail, postUrl };
-    std::cout << thumbnail << std::endl;
-    present(picker, true);
+    SelectCollectionVC::presentOver(*this, VideoModel { thumbnail, postUrl });
 }
 
 void VideoDetailVC::openAuthorProfile()
@@ -173,11 +165,7 @@ void VideoDetailVC::openAuthorProfile()
     if (fromProfile)
         return;
     const std::string username = postDetail.username.value_or("tiktok");
-    std::weak_ptr<VideoDetailVC> weakSelf = weakAs<VideoDetailVC>();
-    Reachability::checkConnection(*this, [weakSelf, username] {
-        if (auto self = weakSelf.lock())
-            requestHome(*self, username);
-    });
+    requestHomeWhenConnected(*this, username);
 }
 
 std::function<void()> VideoDetailVC::onSelf(void (VideoDetailVC::*action)())

@@ -27,6 +27,7 @@
 #include "screens/histories/UserHistoryVC.h"
 #include "screens/post/VideoDetailVC.h"
 #include "tests/app/LaunchFixture.h"
+#include "tests/support/ShownPopup.h"
 #include "tests/support/StoredDefaults.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/KDPromoteView.h"
@@ -135,21 +136,7 @@ protected:
         settle();
     }
     // A button without an outlet, found by the action it sends.
-    std::shared_ptr<UIView> buttonSending(const std::string& action) const
-    {
-        auto found = driver().views(
-            [&](const UIView& view) {
-                auto* control = dynamic_cast<const UIControl*>(&view);
-                if (!control)
-                    return false;
-                for (const auto& target : control->targetActions())
-                    if (target.action == action)
-                        return true;
-                return false;
-            },
-            UIDriver::Visibility::shown);
-        return found.empty() ? nullptr : found.front();
-    }
+    std::shared_ptr<UIView> buttonSending(const std::string& action) const { return driver().buttonSending(action); }
     void tapButton(const std::string& title)
     {
         auto d = driver();
@@ -168,10 +155,8 @@ protected:
     std::vector<std::string> popupTitles() const
     {
         std::vector<std::string> titles;
-        auto views = driver().views([](const UIView& v) { return dynamic_cast<const KDPopupView*>(&v) != nullptr; },
-            UIDriver::Visibility::shown);
-        for (const auto& view : views)
-            titles.push_back(std::static_pointer_cast<KDPopupView>(view)->lblTitle.lock()->text().value_or(""));
+        for (const auto& popup : shownPopups(driver()))
+            titles.push_back(popup.title);
         return titles;
     }
     bool popupShown(const std::string& title) const

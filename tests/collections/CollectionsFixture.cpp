@@ -27,14 +27,6 @@ std::ostream& operator<<(std::ostream& out, const ShownRow& row)
     return out << '"' << row.title << "\" / \"" << row.description << "\" [" << row.image << ']';
 }
 
-std::ostream& operator<<(std::ostream& out, const ShownPopup& popup)
-{
-    out << '"' << popup.title << "\" / \"" << popup.description << "\" [";
-    for (const auto& title : popup.buttons)
-        out << ' ' << title;
-    return out << " ]";
-}
-
 void CollectionsFixture::SetUp()
 {
     linkAppClasses();
@@ -81,18 +73,7 @@ std::shared_ptr<CollectionDetailVC> CollectionsFixture::openCollection(std::size
 
 std::shared_ptr<UIButton> CollectionsFixture::buttonSending(const std::string& action) const
 {
-    auto found = driver->views(
-        [&](const UIView& view) {
-            auto* control = dynamic_cast<const UIControl*>(&view);
-            if (!control)
-                return false;
-            for (const auto& target : control->targetActions())
-                if (target.action == action)
-                    return true;
-            return false;
-        },
-        UIDriver::Visibility::shown);
-    return found.empty() ? nullptr : std::dynamic_pointer_cast<UIButton>(found.front());
+    return driver->buttonSending(action);
 }
 
 void CollectionsFixture::tap(const std::shared_ptr<UIButton>& button)
@@ -155,16 +136,7 @@ std::optional<ShownPopup> CollectionsFixture::presentedPopup() const
         = top ? std::dynamic_pointer_cast<KDPopupView>(top->view()->viewWithTag(KDPopupView::popupTag)) : nullptr;
     if (!popup)
         return std::nullopt;
-    ShownPopup shown;
-    if (auto label = popup->lblTitle.lock())
-        shown.title = label->text().value_or("");
-    if (auto label = popup->lblDescription.lock())
-        shown.description = label->text().value_or("");
-    if (auto stack = popup->buttonStackView.lock())
-        for (const auto& view : stack->arrangedSubviews())
-            if (auto button = std::dynamic_pointer_cast<UIButton>(view))
-                shown.buttons.push_back(button->title(UIControlState::normal).value_or(""));
-    return shown;
+    return readPopup(*popup);
 }
 
 void CollectionsFixture::store(const std::vector<CollectionModel>& collections) { saveCollections(collections); }

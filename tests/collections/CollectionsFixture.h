@@ -10,6 +10,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/FakeNetwork.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/ShownPopup.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,15 +33,6 @@ struct ShownRow {
     bool operator==(const ShownRow&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const ShownRow& row);
-
-// What a person sees of a popup: its title, its text and its buttons in order.
-struct ShownPopup {
-    std::string title;
-    std::string description;
-    std::vector<std::string> buttons;
-    bool operator==(const ShownPopup&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const ShownPopup& popup);
 
 // The app's tab frame from the main storyboard in a key window, against two stand-in backends, with the
 // user defaults in a scratch folder, the device online and URL opening recorded.

@@ -20,6 +20,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/FakeNetwork.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/ShownPopup.h"
 #include "uikit/AppVersion.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/KDPromoteView.h"
@@ -90,17 +91,10 @@ protected:
     std::vector<std::string> popups() const
     {
         std::vector<std::string> shown;
-        auto views
-            = driver->views([](const platform::UIView& v) { return dynamic_cast<const KDPopupView*>(&v) != nullptr; },
-                platform::UIDriver::Visibility::shown);
-        for (const auto& view : views) {
-            auto popup = std::static_pointer_cast<KDPopupView>(view);
-            std::string text = popup->lblTitle.lock()->text().value_or("");
-            text += " / " + popup->lblDescription.lock()->text().value_or("") + " [";
-            if (auto stack = popup->buttonStackView.lock())
-                for (const auto& arranged : stack->arrangedSubviews())
-                    if (auto b = std::dynamic_pointer_cast<platform::UIButton>(arranged))
-                        text += " " + b->title(platform::UIControlState::normal).value_or("");
+        for (const auto& popup : shownPopups(*driver)) {
+            std::string text = popup.title + " / " + popup.description + " [";
+            for (const auto& title : popup.buttons)
+                text += " " + title;
             shown.push_back(text + " ]");
         }
         return shown;

@@ -17,6 +17,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/FakeNetwork.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/ShownPopup.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
 
@@ -27,21 +28,7 @@ using devbackend::Endpoint;
 using devbackend::Fault;
 using platform::UIViewController;
 
-// What a person sees of a popup: its title, its text and its buttons from top to bottom.
-struct Shown {
-    std::string title;
-    std::string description;
-    std::vector<std::string> buttons;
-    bool operator==(const Shown&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Shown& shown)
-{
-    out << '"' << shown.title << "\" / \"" << shown.description << "\" [";
-    for (const auto& title : shown.buttons)
-        out << ' ' << title;
-    return out << " ]";
-}
+using Shown = ShownPopup;
 
 // Where an answer led: the screen now on top of the stack and what it was given, or the popup shown.
 struct Outcome {
@@ -85,25 +72,7 @@ protected:
 
     bool overlayShown() const { return driver->viewWithTag(loadingOverlayTag) != nullptr; }
 
-    std::optional<Shown> popup() const
-    {
-        auto found = driver->views(
-            [](const platform::UIView& view) { return dynamic_cast<const KDPopupView*>(&view) != nullptr; },
-            platform::UIDriver::Visibility::shown);
-        if (found.empty())
-            return std::nullopt;
-        auto view = std::dynamic_pointer_cast<KDPopupView>(found.front());
-        Shown shown;
-        if (auto label = view->lblTitle.lock())
-            shown.title = label->text().value_or("");
-        if (auto label = view->lblDescription.lock())
-            shown.description = label->text().value_or("");
-        if (auto stack = view->buttonStackView.lock())
-            for (const auto& arranged : stack->arrangedSubviews())
-                if (auto button = std::dynamic_pointer_cast<platform::UIButton>(arranged))
-                    shown.buttons.push_back(button->currentTitle().value_or(""));
-        return shown;
-    }
+    std::optional<Shown> popup() const { return topPopup(*driver); }
 
     Outcome outcome() const
     {

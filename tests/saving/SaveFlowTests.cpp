@@ -14,6 +14,7 @@
 #include "tests/saving/SavingFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/ShownPopup.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
 #include "uikit/UIKitClasses.h"
@@ -25,21 +26,7 @@ using devbackend::Endpoint;
 using devbackend::Fault;
 using namespace std::chrono_literals;
 
-// What a person sees of the flow's popup on the screen.
-struct Shown {
-    std::string title;
-    std::string description;
-    std::vector<std::string> buttons;
-    bool operator==(const Shown&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Shown& shown)
-{
-    out << '"' << shown.title << "\" / \"" << shown.description << "\" [";
-    for (const auto& title : shown.buttons)
-        out << ' ' << title;
-    return out << " ]";
-}
+using Shown = ShownPopup;
 
 class SaveFlowTest : public SavingFixture {
 protected:
@@ -77,17 +64,7 @@ protected:
         auto popup = all.empty() ? nullptr : std::dynamic_pointer_cast<KDPopupView>(all.front());
         if (!popup)
             return std::nullopt;
-        Shown result;
-        if (auto label = popup->lblTitle.lock())
-            result.title = label->text().value_or("");
-        if (auto label = popup->lblDescription.lock())
-            result.description = label->text().value_or("");
-        if (auto stack = popup->buttonStackView.lock()) {
-            for (const auto& view : stack->arrangedSubviews())
-                if (auto button = std::dynamic_pointer_cast<platform::UIButton>(view))
-                    result.buttons.push_back(button->title(platform::UIControlState::normal).value_or(""));
-        }
-        return result;
+        return readPopup(*popup);
     }
 
     bool waitFor(const std::string& title)

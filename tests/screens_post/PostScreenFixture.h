@@ -23,32 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ShownPopup.h"
+
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// What a person sees of a popup: its title, its text and its buttons from top to bottom.
-struct Shown {
-    std::string title;
-    std::string description;
-    std::vector<std::string> buttons;
-    bool operator==(const Shown&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Shown& shown)
-{
-    out << '"' << shown.title << "\" / \"" << shown.description << "\" [";
-    for (const auto& title : shown.buttons)
-        out << ' ' << title;
-    return out << " ]";
-}
-
-inline std::ostream& operator<<(std::ostream& out, const std::optional<Shown>& shown)
-{
-    return shown ? out << *shown : out << "(no popup)";
-}
+using Shown = ShownPopup;
 
 // A tab's navigation stack whose root screen resolves texts through the router, as the app's screens do,
 // against the stand-in backends, with the photo library, Documents and the user defaults in a scratch folder.
@@ -140,25 +123,7 @@ protected:
 
     bool overlayShown() const { return driver->viewWithTag(loadingOverlayTag) != nullptr; }
 
-    std::optional<Shown> popup() const
-    {
-        auto found = driver->views(
-            [](const platform::UIView& view) { return dynamic_cast<const KDPopupView*>(&view) != nullptr; },
-            platform::UIDriver::Visibility::shown);
-        if (found.empty())
-            return std::nullopt;
-        auto view = std::dynamic_pointer_cast<KDPopupView>(found.front());
-        Shown shown;
-        if (auto label = view->lblTitle.lock())
-            shown.title = label->text().value_or("");
-        if (auto label = view->lblDescription.lock())
-            shown.description = label->text().value_or("");
-        if (auto stack = view->buttonStackView.lock())
-            for (const auto& arranged : stack->arrangedSubviews())
-                if (auto button = std::dynamic_pointer_cast<platform::UIButton>(arranged))
-                    shown.buttons.push_back(button->currentTitle().value_or(""));
-        return shown;
-    }
+    std::optional<Shown> popup() const { return topPopup(*driver); }
 
     // Runs until a popup with this title is on screen and has scaled in; every description seen on the way is
     // kept in `seen` (the progress popup's text changes while it stays).

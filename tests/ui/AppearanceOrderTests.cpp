@@ -220,4 +220,22 @@ TEST_F(AppearanceOrder, ControllersAndViewsAreFreedWhenTheWindowGoes)
     EXPECT_TRUE(weakView.expired());
 }
 
+TEST_F(AppearanceOrder, ANavigationDroppedInTheMiddleOfAPushIsFreed)
+{
+    std::weak_ptr<UINavigationController> weakNav;
+    std::weak_ptr<UIViewController> weakB;
+    {
+        auto b = screen("B");
+        weakB = b;
+        auto nav = UINavigationController::withRoot(screen("A"));
+        weakNav = nav;
+        auto driver = UIDriver::showing(nav);
+        nav->pushViewController(b, true);
+        driver.advance(0.1);
+        UIApplication::shared().reset();
+    }
+    EXPECT_TRUE(weakNav.expired()) << "the unfinished push keeps its controller";
+    EXPECT_TRUE(weakB.expired());
+}
+
 } // namespace
