@@ -21,6 +21,8 @@
 #include "screens/post/VideoDetailVC.h"
 #include "uikit/KDPopupView.h"
 
+#include "bench/support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,11 +38,7 @@ const std::string postId = "7350000000000000001";
 
 std::filesystem::path workFolder()
 {
-    static const auto folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quorvi-bench-road-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
+    static const auto folder = benchWorkFolder("road");
     return folder;
 }
 
@@ -49,15 +47,7 @@ std::filesystem::path video()
 {
     static const auto path = [] {
         auto file = workFolder() / "road.mp4";
-        auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
-            "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=2", "-f", "lavfi", "-i",
-            "sine=frequency=440:sample_rate=48000:duration=2", "-vf", "noise=alls=60:allf=t", "-c:v", "libx264",
-            "-preset", "ultrafast", "-b:v", "80M", "-maxrate", "80M", "-bufsize", "40M", "-pix_fmt", "yuv420p", "-c:a",
-            "aac", "-b:a", "128k", "-movflags", "+faststart", file.string() });
-        if (!result.succeeded()) {
-            std::cerr << "cannot generate " << file << "\n";
-            std::exit(1);
-        }
+        makeNoisyVideo(file, 2);
         return file;
     }();
     return path;

@@ -5,6 +5,8 @@
 #include "platform/foundation/Subprocess.h"
 #include "platform/services/FFmpegRunner.h"
 
+#include "bench/support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,11 +28,7 @@ const Clip clips[] = { { "10s_720p", "1280x720", 10 }, { "60s_1080p", "1920x1080
 
 std::filesystem::path workFolder()
 {
-    static const auto folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quorvi-bench-remux-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
+    static const auto folder = benchWorkFolder("remux");
     return folder;
 }
 
@@ -80,15 +78,9 @@ double inProcessRemux(const std::filesystem::path& input, const std::filesystem:
 
 double spawnedRemux(const std::filesystem::path& input, const std::filesystem::path& output)
 {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i",
-        input.string(), "-codec", "copy", output.string() });
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!result.succeeded()) {
-        std::cerr << "ffmpeg remux failed\n";
-        std::exit(1);
-    }
-    return elapsed;
+    return timedRun({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i", input.string(), "-codec",
+                        "copy", output.string() },
+        "ffmpeg remux failed");
 }
 
 void BM_RemuxInProcessVsSpawned(benchmark::State& state)

@@ -12,6 +12,8 @@
 #include "platform/foundation/Subprocess.h"
 #include "saving/DownloadHelper.h"
 
+#include "bench/support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,11 +29,7 @@
 namespace {
 std::filesystem::path workFolder()
 {
-    static const auto folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quorvi-bench-save-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
+    static const auto folder = benchWorkFolder("save");
     return folder;
 }
 
@@ -40,15 +38,7 @@ std::filesystem::path bigVideo()
 {
     static const auto path = [] {
         auto file = workFolder() / "big.mp4";
-        auto result = platform::runSubprocess({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
-            "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=20", "-f", "lavfi", "-i",
-            "sine=frequency=440:sample_rate=48000:duration=20", "-vf", "noise=alls=60:allf=t", "-c:v", "libx264",
-            "-preset", "ultrafast", "-b:v", "80M", "-maxrate", "80M", "-bufsize", "40M", "-pix_fmt", "yuv420p", "-c:a",
-            "aac", "-b:a", "128k", "-movflags", "+faststart", file.string() });
-        if (!result.succeeded()) {
-            std::cerr << "cannot generate " << file << "\n";
-            std::exit(1);
-        }
+        makeNoisyVideo(file, 20);
         return file;
     }();
     return path;
@@ -74,16 +64,6 @@ void pointFoldersAtScratch()
     settings.set("cacheDirectory", (workFolder() / "cache").string());
     settings.set("picturesDirectory", (workFolder() / "pictures").string());
     settings.set("photoLibraryAuthorization", "authorized");
-}
-
-long statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
 }
 
 double saveThroughDownload(const std::string& url)
@@ -118,23 +98,9 @@ double syncFile(const std::filesystem::path& path)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 double fetchWithCurl(const std::string& url, const std::filesystem::path& output)
 {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = platform::runSubprocess({ "curl", "--silent", "--show-error", "--fail", "-o", output.string(), url });
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!result.succeeded()) {
-        std::cerr << "curl failed\n";
-        std::exit(1);
-    }
-    return elapsed;
+    return timedRun({ "curl", "--silent", "--show-error", "--fail", "-o", output.string(), url }, "curl failed");
 }
 
 void BM_SaveDownloadVsCurl(benchmark::State& state)
@@ -165,7 +131,7 @@ void BM_SaveDownloadVsCurl(benchmark::State& state)
     state.counters["curl_sync_ms"] = median(fetchedAndSynced) * 1000;
     state.counters["ratio_vs_curl"] = median(saved) / median(fetched);
     state.counters["ratio_vs_curl_sync"] = median(saved) / median(fetchedAndSynced);
-    state.counters["peak_MB"] = static_cast<double>(statusKiB("VmHWM")) / 1024;
+    state.counters["peak_MB"] = static_cast<double>(procStatusKiB("VmHWM")) / 1024;
     state.counters["video_MB"] = static_cast<double>(std::filesystem::file_size(bigVideo())) / 1e6;
 }
 BENCHMARK(BM_SaveDownloadVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -11,6 +11,7 @@
 #include "platform/ui/UIStackView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIVisualEffectView.h"
+#include "uikit/ScaleOut.h"
 
 #include <algorithm>
 #include <iostream>
@@ -165,24 +166,15 @@ void KDPopupView::dismissPopup(std::function<void()> then)
         return;
     dismissing_ = true;
     auto self = sharedAs<KDPopupView>();
-    auto content = contentView;
-    UIView::animate(
-        0.1,
-        [content] {
-            content->setTransform(CGAffineTransform::scale(1.1, 1.1));
-            content->setAlpha(0);
-        },
-        [self, then = std::move(then)](bool finished) {
-            if (!finished)
-                return;
-            self->removeFromSuperview();
-            setBackSwipeEnabled(self->currentVC, true);
-            if (self->fromVC)
-                if (auto screen = self->currentVC.lock())
-                    screen->dismiss(false);
-            if (then)
-                then();
-        });
+    scaleOut(contentView, [self, then = std::move(then)] {
+        self->removeFromSuperview();
+        setBackSwipeEnabled(self->currentVC, true);
+        if (self->fromVC)
+            if (auto screen = self->currentVC.lock())
+                screen->dismiss(false);
+        if (then)
+            then();
+    });
 }
 
 void KDPopupView::layoutSubviews()

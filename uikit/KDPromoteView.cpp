@@ -14,6 +14,7 @@
 #include "platform/ui/UINib.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
+#include "uikit/ScaleOut.h"
 
 #include <iostream>
 
@@ -101,21 +102,12 @@ void KDPromoteView::dismissPromotion(std::function<void()> then)
         return;
     dismissing_ = true;
     auto self = sharedAs<KDPromoteView>();
-    auto content = contentView;
-    UIView::animate(
-        0.1,
-        [content] {
-            content->setTransform(CGAffineTransform::scale(1.1, 1.1));
-            content->setAlpha(0);
-        },
-        [self, then = std::move(then)](bool finished) {
-            if (!finished)
-                return;
-            self->removeFromSuperview();
-            setBackSwipeEnabled(self->currentVC.lock(), true);
-            if (then)
-                then();
-        });
+    scaleOut(contentView, [self, then = std::move(then)] {
+        self->removeFromSuperview();
+        setBackSwipeEnabled(self->currentVC.lock(), true);
+        if (then)
+            then();
+    });
 }
 
 void KDPromoteView::btnPrimaryAct() { dismissPromotion(openPromotedApp); }
