@@ -1,6 +1,8 @@
 #include "StorageFixture.h"
 
+#include "data/HistoryBaseModel.h"
 #include "data/LocalStorage.h"
+#include "data/ObjectSavable.h"
 #include "tests/support/SyncRecorder.h"
 
 #include <nlohmann/json.hpp>
@@ -186,6 +188,12 @@ TEST_F(LocalStorage, TheListKeptFromASaveNeverOutlivesTheValueItStandsFor)
             },
             saved },
         { "another list saved", [&] { saveHistory(otherList); }, otherList },
+        { "another list written and not kept",
+            [&] {
+                const HistoryBaseModel written { otherList };
+                EXPECT_EQ(ObjectSavable(defaults()).setObject(written, "history"), std::nullopt);
+            },
+            otherList },
         { "a reload after the file changed behind the defaults",
             [&] {
                 std::ofstream(defaultsFolder() / "686973746f7279.value", std::ios::binary) << 'D' << other;
