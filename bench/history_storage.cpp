@@ -1,12 +1,15 @@
 // The saved-posts history at scale: 1,000 and 10,000 entries whose pictures are 10 KB JPEGs (about
 // 13.7 KB of base64 text each), kept as the one JSON document the app stores. "Adding one post" is what a
 // detail screen does at each save: load the list, drop the post's older entry, put the new one at the
-// head, save the list. Its figure is set against writing the same document's bytes to a file with fsync
-// in the same iteration (ratio of the medians). Peak memory is the whole process's high-water mark of
-// resident memory (VmHWM, never reset), also as a multiple of the document's size; the 1,000-entry run
-// comes first, so each figure is that of the largest list saved so far.
+// head, save the list. It runs twice: once as every add after the first one of a run (the list saved
+// before is still beside the stored document), and once as the first add of a run (the defaults let go of
+// everything they held, so the load reads and parses the stored document). Each figure is set against
+// writing the same document's bytes to a file with fsync in the same iteration (ratio of the medians).
+// Peak memory is the process's high-water mark of resident memory (VmHWM), reset once the list is stored
+// so each run reports its own, also as a multiple of the document's size.
 #include "data/HistoryBaseModel.h"
 #include "data/LocalStorage.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -145,11 +148,20 @@ void addOnePost(const HistoryModel& entry, double& loading)
     saveHistory(std::move(history));
 }
 
+// Starts the high-water mark of resident memory again from what is resident now.
+void resetPeakMemory()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+}
+
 void BM_AddOnePost(benchmark::State& state)
 {
     const int entries = static_cast<int>(state.range(0));
+    const bool firstOfRun = state.range(1) != 0;
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
+    resetPeakMemory();
     std::mt19937 random(7);
     std::vector<double> added, written, loaded;
     std::size_t documentBytes = 0;
@@ -163,6 +175,11 @@ void BM_AddOnePost(benchmark::State& state)
                 { reinterpret_cast<const char*>(document->data()), document->size() }));
         }
         const HistoryModel entry = makeEntry(random, next++);
+        if (firstOfRun) {
+            // As a new run finds it: nothing kept, and the memory of the list dropped is the system's again.
+            platform::UserDefaults::standardUserDefaults().reloadFromDisk();
+            platform::returnFreedMemory();
+        }
         const auto start = Clock::now();
         double loading = 0;
         addOnePost(entry, loading);
@@ -188,6 +205,8 @@ void BM_LoadHistory(benchmark::State& state)
     const int entries = static_cast<int>(state.range(0));
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
+    // The list kept from the save goes to the first load; every later one reads the stored document.
+    platform::UserDefaults::standardUserDefaults().reloadFromDisk();
     for (auto _ : state) {
         auto loaded = loadHistory();
         if (!loaded || loaded->size() != static_cast<std::size_t>(entries))
@@ -198,6 +217,11 @@ void BM_LoadHistory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AddOnePost)->Arg(1000)->Arg(10000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOnePost)
+    ->ArgNames({ "entries", "first_of_run" })
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

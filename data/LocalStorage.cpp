@@ -17,13 +17,14 @@ ObjectSavable standardStore() { return ObjectSavable(platform::UserDefaults::sta
 
 void report(ObjectSavableError error) { std::cout << description(error) << std::endl; }
 
-// The list goes once it is written: a large list's memory is then handed back at once instead of staying
-// resident until the next load stacks its own buffers on top.
+// A written list stays beside its stored document, so the next load (the usual one: load, change, save)
+// hands it back without reading and parsing the document again. A list that could not be written goes,
+// and its memory is handed back to the system at once instead of staying resident until the next load
+// stacks its own buffers on top.
 template <class Document> void save(Document document, const std::string& key)
 {
-    if (auto error = standardStore().setObject(document, key))
+    if (auto error = standardStore().setObject(std::move(document), key))
         report(*error);
-    document = Document {};
     platform::returnFreedMemory();
 }
 

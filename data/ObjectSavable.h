@@ -34,29 +34,26 @@ public:
     template <SavableRecord Record>
     [[nodiscard]] std::optional<ObjectSavableError> setObject(const Record& value, const std::string& key)
     {
-        bool invalidText = false;
-        const auto writeError = defaults_.setData(key, [&](const platform::FileByteSink& sink) {
-            JSONTextWriter writer(sink);
-            value.encode(writer);
-            const bool finished = writer.finish();
-            invalidText = writer.hasInvalidText();
-            return finished;
-        });
-        if (invalidText)
-            return ObjectSavableError::unableToEncode;
-        if (writeError) {
-            // The disk refused it: the defaults report that and still hold the value for this run.
-            JSONTextWriter writer;
-            value.encode(writer);
-            defaults_.set(key, platform::dataFromString(writer.take()));
-        }
-        return std::nullopt;
+        return write(value, key).error;
+    }
+
+    // The same for a record the caller is done with: once written, it stays beside the stored value as its
+    // decoded form, so the next getObject of the key hands it back without reading the document again.
+    template <SavableRecord Record>
+    [[nodiscard]] std::optional<ObjectSavableError> setObject(Record&& value, const std::string& key)
+    {
+        const auto outcome = write(value, key);
+        if (outcome.written)
+            defaults_.keepDecoded(key, std::move(value));
+        return outcome.error;
     }
 
     // Only a data value counts: a text or a number under the key is no stored record.
     template <SavableRecord Record>
     platform::Expected<Record, ObjectSavableError> getObject(const std::string& key) const
     {
+        if (auto kept = defaults_.takeDecoded<Record>(key))
+            return std::move(*kept);
         auto bytes = defaults_.dataBytes(key);
         if (!bytes)
             return platform::unexpected(ObjectSavableError::noValue);
@@ -67,5 +64,33 @@ public:
     }
 
 private:
+    struct WriteOutcome {
+        std::optional<ObjectSavableError> error;
+        // The record's text is on the disk (not only held in memory after a refused write).
+        bool written = false;
+    };
+
+    template <SavableRecord Record> WriteOutcome write(const Record& value, const std::string& key)
+    {
+        bool invalidText = false;
+        const auto writeError = defaults_.setData(key, [&](const platform::FileByteSink& sink) {
+            JSONTextWriter writer(sink);
+            value.encode(writer);
+            const bool finished = writer.finish();
+            invalidText = writer.hasInvalidText();
+            return finished;
+        });
+        if (invalidText)
+            return { ObjectSavableError::unableToEncode, false };
+        if (writeError) {
+            // The disk refused it: the defaults report that and still hold the value for this run.
+            JSONTextWriter writer;
+            value.encode(writer);
+            defaults_.set(key, platform::dataFromString(writer.take()));
+            return {};
+        }
+        return { std::nullopt, true };
+    }
+
     platform::UserDefaults& defaults_;
 };

@@ -169,6 +169,7 @@ void UserDefaults::store(const std::string& key, Value value)
         payload = std::get<bool>(*stored) ? "1" : "0";
     }
     std::lock_guard lock(mutex_);
+    decoded_.erase(key);
     const auto error = writeFileAtomically(
         fileFor(key), [&](const FileByteSink& sink) { return sink(std::string_view(tag, 1)) && sink(payload); });
     if (error) {
@@ -183,6 +184,7 @@ void UserDefaults::store(const std::string& key, Value value)
 std::error_code UserDefaults::setData(const std::string& key, const std::function<bool(const FileByteSink&)>& produce)
 {
     std::lock_guard lock(mutex_);
+    decoded_.erase(key);
     const char tag = dataTag;
     const auto error = writeFileAtomically(
         fileFor(key), [&](const FileByteSink& sink) { return sink(std::string_view(&tag, 1)) && produce(sink); });
@@ -202,6 +204,13 @@ void UserDefaults::removeObject(const std::string& key)
     std::error_code ignored;
     std::filesystem::remove(fileFor(key), ignored);
     cache_[key] = nullptr;
+    decoded_.erase(key);
+}
+
+void UserDefaults::keepDecoded(const std::string& key, std::any decoded)
+{
+    std::lock_guard lock(mutex_);
+    decoded_[key] = std::move(decoded);
 }
 
 std::optional<UserDefaults::Value> UserDefaults::object(const std::string& key) const
@@ -302,6 +311,7 @@ void UserDefaults::reloadFromDisk()
 {
     std::lock_guard lock(mutex_);
     cache_.clear();
+    decoded_.clear();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/StoredBytes.h"
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,7 +21,8 @@ namespace platform {
 // folder. Each key is its own file, replaced atomically and durably on every write, so a crash never
 // loses the values that were already stored and a large list costs only its own file. Values are kept in
 // memory once read, except large data values: those are read afresh each time, so a large document is
-// never held twice (once here, once decoded by its reader).
+// never held twice (once here, once decoded by its reader). A reader may leave its decoded form of a data
+// value beside it instead, so the next read of a large document parses nothing.
 class UserDefaults {
 public:
     using Value = std::variant<Data, std::int64_t, std::string, bool>;
@@ -52,6 +54,12 @@ public:
     // false when the key is missing; a number reads as true when it is not 0.
     bool boolean(const std::string& key) const;
 
+    // Keeps a reader's decoded form of the data value under the key (of any type the reader chooses). It is
+    // handed over once, to the first reader that asks for that type, and goes with any change of the key's
+    // value or a reload from disk, so it always stands for the value stored.
+    void keepDecoded(const std::string& key, std::any decoded);
+    template <class T> std::optional<T> takeDecoded(const std::string& key);
+
     const std::filesystem::path& folder() const { return folder_; }
     // Drops the in-memory copies so the next read comes from disk (as a new process would see it).
     void reloadFromDisk();
@@ -68,6 +76,19 @@ private:
     mutable std::mutex mutex_;
     // Null for a key known to hold nothing.
     mutable std::map<std::string, std::shared_ptr<const Value>> cache_;
+    std::map<std::string, std::any> decoded_;
 };
+
+template <class T> std::optional<T> UserDefaults::takeDecoded(const std::string& key)
+{
+    std::lock_guard lock(mutex_);
+    auto it = decoded_.find(key);
+    T* decoded = it == decoded_.end() ? nullptr : std::any_cast<T>(&it->second);
+    if (!decoded)
+        return std::nullopt;
+    std::optional<T> taken(std::move(*decoded));
+    decoded_.erase(it);
+    return taken;
+}
 
 } // namespace platform

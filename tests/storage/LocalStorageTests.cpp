@@ -1,11 +1,15 @@
 #include "StorageFixture.h"
 
+#include "data/HistoryBaseModel.h"
 #include "data/LocalStorage.h"
+#include "data/ObjectSavable.h"
 #include "tests/support/SyncRecorder.h"
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -159,4 +163,58 @@ TEST_F(LocalStorage, AListThatCannotBeEncodedLeavesTheStoredOneAlone)
     EXPECT_EQ(loadHistory(), stored);
     restart();
     EXPECT_EQ(loadHistory(), stored);
+}
+
+// A saved list stays beside its document for the next load; whatever changes the stored value since must win
+// over it, and a load that takes it leaves the document for the loads after it.
+TEST_F(LocalStorage, TheListKeptFromASaveNeverOutlivesTheValueItStandsFor)
+{
+    const std::vector<HistoryModel> saved { { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" },
+        { "2", "mei", "30.01.2024", "https://vm.example.test/p/2", "" } };
+    const std::string other = R"({"history":[{"id":"9","username":"kim","date":"d","postURL":"u","imgB64":""}]})";
+    const std::vector<HistoryModel> otherList { { "9", "kim", "d", "u", "" } };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::optional<std::vector<HistoryModel>> loaded;
+    } cases[] = {
+        { "no change", [] {}, saved },
+        { "another document stored", [&] { storeText("history", other); }, otherList },
+        { "the value removed", [this] { defaults().removeObject("history"); }, std::nullopt },
+        { "a text stored instead", [this] { defaults().set("history", std::string("[]")); }, std::nullopt },
+        { "a list that cannot be encoded",
+            [] {
+                saveHistory({ { "3", "\xc3", "", "", "" } });
+            },
+            saved },
+        { "another list saved", [&] { saveHistory(otherList); }, otherList },
+        { "another list written and not kept",
+            [&] {
+                const HistoryBaseModel written { otherList };
+                EXPECT_EQ(ObjectSavable(defaults()).setObject(written, "history"), std::nullopt);
+            },
+            otherList },
+        { "a reload after the file changed behind the defaults",
+            [&] {
+                std::ofstream(defaultsFolder() / "686973746f7279.value", std::ios::binary) << 'D' << other;
+                defaults().reloadFromDisk();
+            },
+            otherList },
+    };
+    for (const auto& c : cases) {
+        saveHistory(saved);
+        c.change();
+        EXPECT_EQ(loadHistory(), c.loaded) << c.what;
+        EXPECT_EQ(loadHistory(), c.loaded) << c.what << ", read again";
+        restart();
+        EXPECT_EQ(loadHistory(), c.loaded) << c.what << ", after a restart";
+        takeConsole();
+    }
+
+    // The load after a save takes the list kept in memory: the stored file is not read for it.
+    saveHistory(saved);
+    std::ofstream(defaultsFolder() / "686973746f7279.value", std::ios::binary) << 'D' << other;
+    EXPECT_EQ(loadHistory(), saved);
+    EXPECT_EQ(loadHistory(), otherList);
+    EXPECT_EQ(loadCollections(), std::nullopt) << "a kept list is handed only to its own key";
 }
