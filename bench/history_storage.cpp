@@ -13,6 +13,8 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include "bench/support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,23 +97,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-long statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
 // The stored document's JSON text, as the app wrote it (its file mapped: no copy of it is made).
 std::shared_ptr<const platform::StoredBytes> storedDocument()
 {
@@ -189,7 +174,7 @@ void BM_AddOnePost(benchmark::State& state)
     }
     if (loadHistory().value_or(std::vector<HistoryModel> {}).size() != static_cast<std::size_t>(next))
         state.SkipWithError("posts were lost");
-    const double peakBytes = static_cast<double>(statusKiB("VmHWM")) * 1024;
+    const double peakBytes = static_cast<double>(procStatusKiB("VmHWM")) * 1024;
     state.counters["add_ms"] = median(added) * 1000;
     state.counters["load_part_ms"] = median(loaded) * 1000;
     state.counters["write_fsync_ms"] = median(written) * 1000;
