@@ -1,6 +1,6 @@
 #include "platform/ui/UILabel.h"
 
-#include "platform/ui/TextCharacters.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace platform {
 
@@ -14,9 +14,7 @@ void UILabel::setText(std::optional<std::string> text)
 
 CGSize UILabel::intrinsicContentSize() const
 {
-    // A headless estimate: average glyph width of about half the point size.
-    const double count = static_cast<double>(characterCount(text_.value_or("")));
-    return { count * font_.pointSize() * 0.5, text_ && !text_->empty() ? font_.pointSize() * 1.2 : 0 };
+    return TextMeasurer::current()->lineSize(text_.value_or(""), font_);
 }
 
 } // namespace platform
