@@ -23,7 +23,8 @@ platform::DesktopFrontEnd::Script windowScript(const HeadlessSession::Options& o
 }
 
 // The window when there is a display to show it on; a screenshot needs none, it is drawn off screen.
-std::shared_ptr<platform::DesktopFrontEnd> chooseFrontEnd(const HeadlessSession::Options& options, int& argc, char** argv)
+std::shared_ptr<platform::DesktopFrontEnd> chooseFrontEnd(
+    const HeadlessSession::Options& options, int& argc, char** argv)
 {
     if (options.headless)
         return nullptr;

@@ -7,6 +7,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ public:
         view()->addSubview(table);
     }
     std::size_t tableViewNumberOfRowsInSection(UITableView&, std::size_t) override { return rows_; }
-    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView, const IndexPath& ip) override
+    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+        UITableView& tableView, const IndexPath& ip) override
     {
         auto cell = tableView.dequeueReusableCell("row", ip);
         if (cell->subviews().size() < 3) {
@@ -85,7 +87,10 @@ struct Scene {
     PhoneWindow window;
 };
 
-QImage surface() { return QImage(static_cast<int>(375 * ratio), static_cast<int>(812 * ratio), QImage::Format_ARGB32_Premultiplied); }
+QImage surface()
+{
+    return QImage(static_cast<int>(375 * ratio), static_cast<int>(812 * ratio), QImage::Format_ARGB32_Premultiplied);
+}
 
 void BM_PicturesOnly(benchmark::State& state)
 {
@@ -113,8 +118,14 @@ void BM_PaintRowsFrame(benchmark::State& state)
     application();
     RunLoop::setMain(RunLoop::create(RunLoop::ClockMode::manual));
     Scene scene(100);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(scene.window.renderSurface(ratio).constBits());
+    QImage target = surface();
+    target.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        scene.window.paintSurface(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
 }
 BENCHMARK(BM_PaintRowsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -124,12 +135,17 @@ void BM_ScrollFrame(benchmark::State& state)
     RunLoop::setMain(RunLoop::create(RunLoop::ClockMode::manual));
     Scene scene(static_cast<std::size_t>(state.range(0)));
     auto table = scene.screen->table;
+    QImage target = surface();
+    target.setDevicePixelRatio(ratio);
     double y = 0;
     const double max = table->maximumContentOffset().y;
     for (auto _ : state) {
         y = y + rowHeight > max ? 0 : y + rowHeight;
         table->setContentOffset({ 0, y });
-        benchmark::DoNotOptimize(scene.window.renderSurface(ratio).constBits());
+        QPainter painter(&target);
+        scene.window.paintSurface(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
     }
 }
 BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -262,7 +262,8 @@ void ContentPainter::paintCaret(const UITextField& field, const QRectF& rect)
     std::size_t caret = selection ? selection->end : characterCount(text);
     double x = textRect.left() + textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, caret)))
         - fieldScroll(field, textRect);
-    painter_.fillRect(QRectF(x, textRect.center().y() - metrics.height() / 2, 2, metrics.height()), QColor(0, 122, 255));
+    painter_.fillRect(
+        QRectF(x, textRect.center().y() - metrics.height() / 2, 2, metrics.height()), QColor(0, 122, 255));
 }
 
 void ContentPainter::paintSpinner(const QRectF& rect)
@@ -336,7 +337,8 @@ void ContentPainter::paintTabBar(const UITabBar& bar, const QRectF& rect)
         UIColor colour = isSelected ? UIColor::systemBlue() : UIColor::rgb(0.6, 0.6, 0.6);
         if (attributes && attributes->foregroundColor)
             colour = *attributes->foregroundColor;
-        UIFont font = attributes && attributes->font ? *attributes->font : UIFont::systemFont(10, UIFont::Weight::medium);
+        UIFont font
+            = attributes && attributes->font ? *attributes->font : UIFont::systemFont(10, UIFont::Weight::medium);
         const QRectF cell(rect.left() + width * i, rect.top(), width, 49);
         auto image = isSelected && item->selectedImage() ? item->selectedImage() : item->image();
         if (image) {
@@ -344,14 +346,15 @@ void ContentPainter::paintTabBar(const UITabBar& bar, const QRectF& rect)
                 ? ImageBook::shared().tinted(image, qtColour(colour))
                 : ImageBook::shared().image(image);
             QRectF box(cell.center().x() - 14, cell.top() + 5, 28, 28);
-            painter_.drawImage(imageRect(UIViewContentMode::scaleAspectFit, box,
-                                   QSizeF(image->size().width, image->size().height)),
+            painter_.drawImage(
+                imageRect(UIViewContentMode::scaleAspectFit, box, QSizeF(image->size().width, image->size().height)),
                 pixels);
         }
         if (item->title() && FontBook::shared().hasFonts()) {
             painter_.setFont(FontBook::shared().font(font));
             painter_.setPen(qtColour(colour));
-            QRectF titleRect(cell.left(), image ? cell.top() + 34 : cell.top(), cell.width(), image ? 14 : cell.height());
+            QRectF titleRect(
+                cell.left(), image ? cell.top() + 34 : cell.top(), cell.width(), image ? 14 : cell.height());
             painter_.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(*item->title()));
         }
     }
@@ -390,7 +393,8 @@ void ContentPainter::paintSwipeActions(const UITableView& table, UIView& cell)
     // The first action sits nearest the row's edge, the others to its left.
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const auto& action = actions[i];
-        QRectF box(row.maxX() - swipeActionWidth * static_cast<double>(i + 1), row.minY(), swipeActionWidth, row.height());
+        QRectF box(
+            row.maxX() - swipeActionWidth * static_cast<double>(i + 1), row.minY(), swipeActionWidth, row.height());
         UIColor fill = action->backgroundColor.value_or(
             action->style() == UIContextualAction::Style::destructive ? UIColor::systemRed() : UIColor::gray());
         painter_.fillRect(box, qtColour(fill));

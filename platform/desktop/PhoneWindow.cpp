@@ -73,7 +73,7 @@ QPointF PhoneWindow::toWidget(CGPoint point) const { return origin() + QPointF(p
 
 void PhoneWindow::treeChanged() { update(); }
 
-void PhoneWindow::paintTree(QPainter& painter)
+void PhoneWindow::paintSurface(QPainter& painter)
 {
     window_->layoutIfNeeded();
     ViewPainter(painter).paint(window_);
@@ -88,7 +88,7 @@ QImage PhoneWindow::renderSurface(double devicePixelRatio)
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::black);
     QPainter painter(&image);
-    paintTree(painter);
+    paintSurface(painter);
     return image;
 }
 
@@ -101,7 +101,7 @@ void PhoneWindow::paintEvent(QPaintEvent*)
     CGRect b = window_->bounds();
     painter.setClipRect(QRectF(0, 0, b.width(), b.height()));
     painter.fillRect(QRectF(0, 0, b.width(), b.height()), Qt::black);
-    paintTree(painter);
+    paintSurface(painter);
     // Frames follow the clock only while a spinner turns or an animation plays; otherwise nothing ticks.
     const bool moving = anyMoving(window_);
     if (moving && !frameTimer_.isActive())

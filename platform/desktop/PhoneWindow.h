@@ -21,6 +21,8 @@ public:
 
     // The surface alone, at a device pixel ratio.
     QImage renderSurface(double devicePixelRatio);
+    // Paints the surface with the painter's origin at its top left (lays the tree out first).
+    void paintSurface(QPainter& painter);
     // The window's point under a position of the widget, and back.
     CGPoint toPoints(QPointF position) const;
     QPointF toWidget(CGPoint point) const;
@@ -42,7 +44,6 @@ protected:
 private:
     double scale() const;
     QPointF origin() const;
-    void paintTree(QPainter& painter);
     bool handleShortcut(QKeyEvent* event);
 
     std::shared_ptr<UIWindow> window_;

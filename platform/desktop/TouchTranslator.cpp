@@ -74,8 +74,7 @@ void TouchTranslator::press(CGPoint point)
 
 void TouchTranslator::move(CGPoint point)
 {
-    if (drag_ == Drag::pending
-        && std::hypot(point.x - start_.x, point.y - start_.y) >= dragThreshold) {
+    if (drag_ == Drag::pending && std::hypot(point.x - start_.x, point.y - start_.y) >= dragThreshold) {
         setPressed(false);
         beginDrag(point);
     }
@@ -149,8 +148,7 @@ void TouchTranslator::endScroll(CGPoint point)
                 index += moved > 0 ? 1 : -1;
             CGPoint max = scroll->maximumContentOffset();
             CGPoint offset = scroll->contentOffset();
-            (horizontal_ ? offset.x : offset.y)
-                = std::clamp(index * page, 0.0, horizontal_ ? max.x : max.y);
+            (horizontal_ ? offset.x : offset.y) = std::clamp(index * page, 0.0, horizontal_ ? max.x : max.y);
             scroll->setContentOffset(offset);
         }
     }
@@ -167,7 +165,8 @@ void TouchTranslator::release(CGPoint point)
         auto hit = window_->hitTest(point);
         // Only a release over what was pressed is a tap, as a finger lifted elsewhere cancels it.
         auto pressed = hit_.lock();
-        if (hit && pressed && (hit == pressed || hit->isDescendantOf(pressed.get()) || pressed->isDescendantOf(hit.get())))
+        if (hit && pressed
+            && (hit == pressed || hit->isDescendantOf(pressed.get()) || pressed->isDescendantOf(hit.get())))
             deliverTap(pressed, point);
     } else if (drag == Drag::scroll) {
         endScroll(point);
@@ -281,8 +280,8 @@ void TouchTranslator::deliverTap(const std::shared_ptr<UIView>& hit, CGPoint poi
             for (auto up = bar->superview(); up && !items.empty(); up = up->superview())
                 if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(up->owningViewController())) {
                     CGPoint local = window_->convertPointToView(point, bar.get());
-                    auto index = static_cast<std::size_t>(
-                        std::clamp(local.x / bar->bounds().width() * double(items.size()), 0.0, double(items.size() - 1)));
+                    auto index = static_cast<std::size_t>(std::clamp(
+                        local.x / bar->bounds().width() * double(items.size()), 0.0, double(items.size() - 1)));
                     if (index < tabs->viewControllers().size())
                         tabs->setSelectedIndex(index);
                     return;

@@ -120,8 +120,9 @@ void ViewPainter::paintFreeLayer(CALayer& layer)
         const auto& colours = gradient->colors();
         const auto& locations = gradient->locations();
         for (std::size_t i = 0; i < colours.size(); ++i) {
-            double at = locations && i < locations->size() ? (*locations)[i]
-                                                           : (colours.size() == 1 ? 0.0 : double(i) / (colours.size() - 1));
+            double at = locations && i < locations->size()
+                ? (*locations)[i]
+                : (colours.size() == 1 ? 0.0 : double(i) / (colours.size() - 1));
             fill.setColorAt(std::clamp(at, 0.0, 1.0), qtColour(colours[i]));
         }
         painter_.fillPath(shape, fill);

@@ -18,8 +18,8 @@ double screenSide(const char* key, double fallback)
         return value;
     static bool told = false;
     if (!told) {
-        std::cerr << "the setting " << key << " (" << value << ") is no screen size between " << smallestSide
-                  << " and " << largestSide << " points; using " << fallback << '\n';
+        std::cerr << "the setting " << key << " (" << value << ") is no screen size between " << smallestSide << " and "
+                  << largestSide << " points; using " << fallback << '\n';
         told = true;
     }
     return fallback;

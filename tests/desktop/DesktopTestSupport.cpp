@@ -75,7 +75,8 @@ void TableScreen::viewDidLoad()
     view()->addSubview(table);
 }
 
-std::shared_ptr<UITableViewCell> TableScreen::tableViewCellForRowAtIndexPath(UITableView& tableView, const IndexPath& ip)
+std::shared_ptr<UITableViewCell> TableScreen::tableViewCellForRowAtIndexPath(
+    UITableView& tableView, const IndexPath& ip)
 {
     auto cell = tableView.dequeueReusableCell("row", ip);
     cell->setBackgroundColor(UIColor::white());

@@ -177,8 +177,8 @@ TEST_F(TableWindowTest, aDragScrollsALongTableAndMakesOnlyTheVisibleCells)
     EXPECT_LE(table->cellsCreated(), madeAtStart + 2);
     EXPECT_EQ(screen->selected, 0u) << "a drag is no tap";
     // The wheel scrolls too, and never past the top.
-    QWheelEvent up(at({ 180, 400 }), phone->mapToGlobal(at({ 180, 400 })), {}, QPoint(0, 120 * 1000), Qt::NoButton,
-        {}, Qt::NoScrollPhase, false);
+    QWheelEvent up(at({ 180, 400 }), phone->mapToGlobal(at({ 180, 400 })), {}, QPoint(0, 120 * 1000), Qt::NoButton, {},
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(phone.get(), &up);
     EXPECT_EQ(table->contentOffset().y, 0);
 }

@@ -78,8 +78,9 @@ TEST(ProgramWindow, aScreenshotWithoutADisplayShowsTheTabFrame)
     const auto settings = settingsFor(scratch, backend.baseURL());
     const auto shot = scratch / "frame.png";
     // The tab bar's middle item, clicked once the launch is over: the collections tab.
-    ASSERT_EQ(runProgram(scratch,
-                  { "--settings", settings.string(), "--tap", "187,770@1", "--screenshot", shot.string(), "--after", "1.5" }),
+    ASSERT_EQ(
+        runProgram(scratch,
+            { "--settings", settings.string(), "--tap", "187,770@1", "--screenshot", shot.string(), "--after", "1.5" }),
         0)
         << logOf(scratch);
     EXPECT_NE(logOf(scratch).find("Reached the tab frame."), std::string::npos);
@@ -93,7 +94,8 @@ TEST(ProgramWindow, aScreenshotWithoutADisplayShowsTheTabFrame)
     EXPECT_GT(colours.size(), 20u) << "a drawn screen, not a blank one";
 
     // A file that cannot be written is said and fails the run.
-    EXPECT_EQ(runProgram(scratch, { "--settings", settings.string(), "--screenshot", "/nonexistent/x.png", "--after", "0.5" }),
+    EXPECT_EQ(runProgram(
+                  scratch, { "--settings", settings.string(), "--screenshot", "/nonexistent/x.png", "--after", "0.5" }),
         2);
     EXPECT_NE(logOf(scratch).find("cannot write the screenshot /nonexistent/x.png"), std::string::npos);
 }
@@ -103,7 +105,9 @@ TEST(ProgramWindow, withoutADisplayTheProgramSaysItRunsHeadless)
     ScratchFolder scratch;
     devbackend::DevBackend backend;
     ASSERT_TRUE(backend.start());
-    EXPECT_EQ(runProgram(scratch, { "--settings", settingsFor(scratch, backend.baseURL()).string(), "--exit-after-launch" }), 0);
+    EXPECT_EQ(
+        runProgram(scratch, { "--settings", settingsFor(scratch, backend.baseURL()).string(), "--exit-after-launch" }),
+        0);
     EXPECT_NE(logOf(scratch).find("running headless"), std::string::npos) << logOf(scratch);
     EXPECT_EQ(runProgram(scratch, { "--headless", "--screenshot", "x.png" }), 2);
     EXPECT_EQ(runProgram(scratch, { "--tap", "12@1" }), 2);
