@@ -4,6 +4,7 @@
 #include "platform/ui/UIWindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -50,6 +51,33 @@ bool differencesInside(const QImage& image, const QImage& other, CGRect rect, do
             if (image.pixel(x, y) != other.pixel(x, y) && !inside.contains(x, y))
                 return false;
     return true;
+}
+
+PictureDifference pictureDifference(const QImage& image, const QImage& other)
+{
+    PictureDifference difference;
+    if (image.size() != other.size() || image.format() != other.format())
+        return { image.width() * image.height(), image.rect() };
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(y));
+        if (std::equal(a, a + image.width(), b))
+            continue;
+        for (int x = 0; x < image.width(); ++x)
+            if (a[x] != b[x]) {
+                ++difference.pixels;
+                difference.box |= QRect(x, y, 1, 1);
+            }
+    }
+    return difference;
+}
+
+QRect pixelBox(CGRect rect, double scale, double margin)
+{
+    return QRect(QPoint(static_cast<int>(std::floor((rect.minX() - margin) * scale)),
+                     static_cast<int>(std::floor((rect.minY() - margin) * scale))),
+        QPoint(static_cast<int>(std::ceil((rect.maxX() + margin) * scale)) - 1,
+            static_cast<int>(std::ceil((rect.maxY() + margin) * scale)) - 1));
 }
 
 double meanBrightness(const QImage& image, CGRect rect, double scale)

@@ -27,6 +27,15 @@ platform::CGRect frameInWindow(const platform::UIView& view);
 int differingPixels(const QImage& image, const QImage& other, platform::CGRect rect, double scale);
 // Whether every pixel that differs between the two images lies inside `rect` (points, with a margin).
 bool differencesInside(const QImage& image, const QImage& other, platform::CGRect rect, double scale, double margin);
+// Where two pictures of the same size differ: how many pixels, and the box (in pixels) around them.
+struct PictureDifference {
+    int pixels = 0;
+    QRect box;
+};
+PictureDifference pictureDifference(const QImage& image, const QImage& other);
+// The box of points `rect` as pixels of a surface rendered at `scale`, grown by `margin` points.
+QRect pixelBox(platform::CGRect rect, double scale, double margin = 0);
+
 // The mean brightness (0-255) of `rect` (points).
 double meanBrightness(const QImage& image, platform::CGRect rect, double scale);
 
