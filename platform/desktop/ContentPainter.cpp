@@ -3,6 +3,7 @@
 #include "platform/desktop/FontBook.h"
 #include "platform/desktop/ImageBook.h"
 #include "platform/desktop/PaintColours.h"
+#include "platform/desktop/TextLines.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/AnimationView.h"
 #include "platform/ui/TextCharacters.h"
@@ -153,47 +154,31 @@ void ContentPainter::paintLabel(const UILabel& label, const QRectF& rect)
 {
     if (!label.text() || label.text()->empty() || rect.isEmpty() || !FontBook::shared().hasFonts())
         return;
-    const QFont& font = FontBook::shared().font(label.font());
-    const QFontMetricsF& metrics = FontBook::shared().metrics(label.font());
+    const UIFont& font = label.font();
+    const QFontMetricsF& metrics = FontBook::shared().metrics(font);
     const Qt::Alignment alignment = horizontalAlignment(label.textAlignment());
-    QString text = QString::fromStdString(*label.text());
-    painter_.setFont(font);
-    painter_.setPen(qtColour(label.textColor()));
+    const QString text = QString::fromStdString(*label.text());
     const double lineHeight = metrics.height();
     int maxLines = label.numberOfLines() <= 0 ? std::numeric_limits<int>::max() : label.numberOfLines();
     // The lines that fit the height; at least one, as the platform draws a label taller than its frame.
     maxLines = std::max(1, std::min(maxLines, static_cast<int>(std::floor(rect.height() / lineHeight + 0.01))));
 
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<std::pair<int, int>> lines; // start, length
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(rect.width());
-        lines.emplace_back(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    const bool cut = static_cast<int>(lines.size()) > maxLines;
-    const int shown = std::min(static_cast<int>(lines.size()), maxLines);
+    const auto lines = TextLines::wrap(text, font, rect.width(), maxLines > 1);
+    const bool cut = static_cast<int>(lines->size()) > maxLines;
+    const int shown = std::min(static_cast<int>(lines->size()), maxLines);
+    painter_.setFont(FontBook::shared().font(font));
+    painter_.setPen(qtColour(label.textColor()));
     // The text block is centred vertically in the label, as the platform sets it.
     double y = rect.top() + (rect.height() - shown * lineHeight) / 2;
-    for (int i = 0; i < shown; ++i) {
-        QString part = text.mid(lines[i].first, lines[i].second);
-        if (i == shown - 1 && (cut || maxLines == 1)) {
-            if (cut)
-                part = text.mid(lines[i].first);
-            part = metrics.elidedText(part.trimmed(), Qt::ElideRight, rect.width());
-        } else {
-            part = part.trimmed();
+    for (int i = 0; i < shown; ++i, y += lineHeight) {
+        const TextLines::Line* line = &(*lines)[i];
+        TextLines::Lines last;
+        // The last line shown ends with "…" when the text goes on or does not fit across.
+        if (i == shown - 1 && (cut || line->width > rect.width())) {
+            last = TextLines::elided(text.mid(line->start), font, rect.width());
+            line = &last->front();
         }
-        const double width = metrics.horizontalAdvance(part);
-        painter_.drawText(QPointF(alignedX(alignment, rect, width), y + metrics.ascent()), part);
-        y += lineHeight;
+        painter_.drawStaticText(QPointF(alignedX(alignment, rect, line->width), y), line->glyphs);
     }
 }
 

@@ -8,6 +8,8 @@ namespace platform {
 class DesktopTextMeasurer : public TextMeasurer {
 public:
     CGSize lineSize(const std::string& text, const UIFont& font) const override;
+    // Wrapped as the window draws a label's lines.
+    CGSize wrappedSize(const std::string& text, const UIFont& font, double width) const override;
 };
 
 } // namespace platform

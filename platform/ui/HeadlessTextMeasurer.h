@@ -9,6 +9,8 @@ namespace platform {
 class HeadlessTextMeasurer : public TextMeasurer {
 public:
     CGSize lineSize(const std::string& text, const UIFont& font) const override;
+    // Each paragraph takes as many lines as its estimated width needs.
+    CGSize wrappedSize(const std::string& text, const UIFont& font, double width) const override;
 };
 
 } // namespace platform

@@ -17,6 +17,9 @@ public:
     virtual ~TextMeasurer() = default;
     // The size of `text` set on one line in `font`, in points.
     virtual CGSize lineSize(const std::string& text, const UIFont& font) const = 0;
+    // The size of `text` wrapped into lines no wider than `width`: at word boundaries, a word longer than a
+    // line anywhere, and at every line break of the text.
+    virtual CGSize wrappedSize(const std::string& text, const UIFont& font, double width) const = 0;
 
     static std::shared_ptr<const TextMeasurer> current();
     // Null goes back to the headless estimate.

@@ -7,6 +7,7 @@
 #include "backend/NetworkUtil.h"
 #include "data/StatusBase.h"
 #include "devbackend/DefaultCatalogue.h"
+#include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/PhoneWindow.h"
 #include "platform/services/ImageDownloader.h"
 #include "platform/services/ImageViewLoading.h"
@@ -448,3 +449,60 @@ TEST(PopupDimming, aPopupOrAnAlertDimsTheScreenUnderIt)
 }
 
 } // namespace
+
+namespace {
+
+// Hiding `label` changes pixels over more than one line's height, all inside its frame.
+void expectDrawnOnSeveralLines(SceneStage& stage, UILabel& label)
+{
+    const QImage with = stage.render();
+    label.setHidden(true);
+    const QImage without = stage.render();
+    label.setHidden(false);
+    const auto difference = pictureDifference(with, without);
+    const double lineHeight = label.sizeThatFits(1e6).height;
+    EXPECT_GT(difference.box.height(), 1.5 * lineHeight * scale) << *label.text();
+    EXPECT_TRUE(reach(label, 1).contains(difference.box)) << *label.text();
+}
+
+const std::string longTitle = "Your post could not be saved to the photo library";
+const std::string longMessage = "The library refused the file. Free some space on the device and try the "
+                                "save again; the post stays in your history meanwhile.";
+
+} // namespace
+
+// Long titles and messages wrap as on a phone, and the card grows to hold them above its buttons.
+TEST(PopupText, alertsAndPopupsWrapTheirTextsAndGrow)
+{
+    SceneStage stage;
+    TextMeasurer::setCurrent(std::make_shared<DesktopTextMeasurer>());
+    auto alert = UIAlertController::make(longTitle, longMessage, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::make("OK", UIAlertAction::Style::defaultStyle, nullptr));
+    stage.host->present(alert, false);
+    stage.driver->settle();
+    std::vector<std::shared_ptr<UILabel>> texts;
+    std::shared_ptr<UIView> button;
+    for (const auto& sub : alert->view()->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<UILabel>(sub))
+            texts.push_back(label);
+        else if (std::dynamic_pointer_cast<UIButton>(sub))
+            button = sub;
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_TRUE(button);
+    for (const auto& label : texts)
+        expectDrawnOnSeveralLines(stage, *label);
+    EXPECT_LE(texts[1]->frame().maxY(), button->frame().minY());
+    alert->dismiss(false);
+    stage.driver->settle();
+
+    KDPopupDataModel data = samplePopup();
+    data.title = longTitle;
+    data.description = longMessage;
+    auto popup = showPopupView(*stage.host, data, false, false);
+    stage.driver->settle();
+    for (const auto& outlet : { popup->lblTitle.lock(), popup->lblDescription.lock() })
+        expectDrawnOnSeveralLines(stage, *outlet);
+    EXPECT_LE(popup->lblDescription.lock()->frame().maxY(), popup->buttonStackView.lock()->frame().minY());
+    TextMeasurer::setCurrent(nullptr);
+}
