@@ -3,6 +3,7 @@
 #include "platform/desktop/ContentPainter.h"
 #include "platform/desktop/ViewPainter.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 #include <QClipboard>
@@ -15,6 +16,7 @@ namespace platform {
 
 namespace {
 constexpr int framesPerSecond = 30;
+constexpr int smoothFramesPerSecond = 60;
 
 bool anyMoving(const std::shared_ptr<UIView>& view)
 {
@@ -102,12 +104,16 @@ void PhoneWindow::paintEvent(QPaintEvent*)
     painter.setClipRect(QRectF(0, 0, b.width(), b.height()));
     painter.fillRect(QRectF(0, 0, b.width(), b.height()), Qt::black);
     paintSurface(painter);
-    // Frames follow the clock only while a spinner turns or an animation plays; otherwise nothing ticks.
-    const bool moving = anyMoving(window_);
-    if (moving && !frameTimer_.isActive())
-        frameTimer_.start();
-    else if (!moving && frameTimer_.isActive())
+    // Frames follow the clock only while a view animation runs (at the phone's 60 a second), a spinner
+    // turns or a vector animation plays; otherwise nothing ticks.
+    const bool animating = UIViewAnimation::anyMoving();
+    if (!animating && !anyMoving(window_)) {
         frameTimer_.stop();
+        return;
+    }
+    const int interval = 1000 / (animating ? smoothFramesPerSecond : framesPerSecond);
+    if (!frameTimer_.isActive() || frameTimer_.interval() != interval)
+        frameTimer_.start(interval);
 }
 
 void PhoneWindow::mousePressEvent(QMouseEvent* event)

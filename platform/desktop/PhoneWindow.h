@@ -29,6 +29,8 @@ public:
     TouchTranslator& touches() { return touches_; }
     // Something in the tree may have changed: paint again soon.
     void treeChanged();
+    // Whether frames are being painted on a timer (only while something on show moves).
+    bool isTicking() const { return frameTimer_.isActive(); }
 
     QSize sizeHint() const override;
 

@@ -4,6 +4,7 @@
 #include "platform/desktop/PaintColours.h"
 #include "platform/ui/CAGradientLayer.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewAnimation.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -35,14 +36,19 @@ bool ViewPainter::outsideClip(const QRectF& local) const
 
 void ViewPainter::paintView(const std::shared_ptr<UIView>& view, bool isRoot)
 {
-    if (view->isHidden() || view->alpha() <= 0.01)
+    if (view->isHidden())
         return;
-    const CGRect bounds = view->bounds();
+    // While an animation moves the view, what shows is on its way to the view's own values.
+    const auto moving = UIViewAnimation::presentation(*view);
+    const UIViewPresentation shown = moving.value_or(UIViewPresentation::of(*view));
+    if (shown.alpha <= 0.01)
+        return;
+    const CGRect bounds = shown.bounds;
     const QRectF rect(0, 0, bounds.width(), bounds.height());
     auto& layer = *view->layer();
     painter_.save();
     if (!isRoot) {
-        const CGRect frame = view->frame();
+        const CGRect frame = shown.frame();
         painter_.translate(frame.minX(), frame.minY());
         if (bounds.width() > 0 && bounds.height() > 0
             && (frame.width() != bounds.width() || frame.height() != bounds.height()))
@@ -53,10 +59,11 @@ void ViewPainter::paintView(const std::shared_ptr<UIView>& view, bool isRoot)
         painter_.restore();
         return;
     }
-    painter_.setOpacity(painter_.opacity() * view->alpha());
+    painter_.setOpacity(painter_.opacity() * shown.alpha);
     const QPainterPath shape = roundedPath(rect, layer.cornerRadius());
     paintShadow(layer, rect);
-    if (auto colour = layer.backgroundColor(); colour && colour->alphaComponent() > 0)
+    if (const auto& colour = moving ? shown.backgroundColor : layer.backgroundColor();
+        colour && colour->alphaComponent() > 0)
         painter_.fillPath(shape, qtColour(*colour));
     bool clipped = false;
     if (layer.masksToBounds()) {

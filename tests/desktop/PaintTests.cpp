@@ -8,11 +8,13 @@
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestLoop.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -203,4 +205,71 @@ TEST(ScreenSize, aSizeNoScreenHasFallsBackToThePhoneDefault)
     EXPECT_EQ(UIScreen::main().bounds().width(), 390);
     Settings::shared().remove("screenWidth");
     Settings::shared().remove("screenHeight");
+}
+
+// An animation block sets the view's values at once (as headless runs rely on) while the picture moves
+// between where the view was and where it goes, eased, on the run loop's clock.
+TEST_F(PaintTest, anAnimationPaintsTheValuesInBetweenWhileItRuns)
+{
+    auto box = addView({ 0, 100, 50, 50 }, UIColor::black());
+    box->setAlpha(0);
+    driver->settle();
+    UIView::animate(0.4, [box] {
+        box->setAlpha(1);
+        box->setFrame({ 200, 100, 50, 50 });
+    });
+    EXPECT_EQ(box->alpha(), 1);
+    EXPECT_EQ(box->frame().minX(), 200);
+    EXPECT_EQ(qGray(at(render(), 25, 125)), 255) << "at the start: still clear where it was";
+    driver->advance(0.2);
+    QImage halfway = render();
+    EXPECT_NEAR(qGray(at(halfway, 125, 125)), 128, 12) << "half the way, half faded in";
+    EXPECT_EQ(qGray(at(halfway, 225, 125)), 255) << "not yet at its end";
+    driver->advance(0.2);
+    QImage end = render();
+    EXPECT_EQ(qGray(at(end, 225, 125)), 0);
+    EXPECT_EQ(qGray(at(end, 125, 125)), 255);
+}
+
+TEST_F(PaintTest, aPushSlidesTheNewScreenInFromTheRight)
+{
+    auto first = std::make_shared<UIViewController>();
+    first->view()->setBackgroundColor(UIColor::white());
+    auto navigation = UINavigationController::withRoot(first);
+    driver = std::make_unique<UIDriver>(UIDriver::showing(navigation));
+    phone = std::make_unique<PhoneWindow>(driver->window());
+    auto second = std::make_shared<UIViewController>();
+    second->view()->setBackgroundColor(UIColor::black());
+    navigation->pushViewController(second, true);
+    driver->settle();
+    driver->advance(UINavigationController::transitionDuration / 2);
+    QImage halfway = render();
+    EXPECT_EQ(qGray(at(halfway, 20, 600)), 255) << "the left still shows the first screen";
+    EXPECT_EQ(qGray(at(halfway, 360, 600)), 0) << "the right already the second";
+    driver->advance(UINavigationController::transitionDuration);
+    EXPECT_EQ(qGray(at(render(), 20, 600)), 0);
+    // Going back runs the other way: the second screen leaves to the right.
+    navigation->popViewController(true);
+    driver->settle();
+    driver->advance(UINavigationController::transitionDuration / 2);
+    halfway = render();
+    EXPECT_EQ(qGray(at(halfway, 20, 600)), 255);
+    EXPECT_EQ(qGray(at(halfway, 360, 600)), 0);
+    driver->advance(UINavigationController::transitionDuration);
+}
+
+// The window repaints on a timer only while something moves, so an idle window costs nothing.
+TEST_F(PaintTest, theWindowTicksOnlyWhileSomethingMoves)
+{
+    phone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(phone.get()));
+    phone->repaint();
+    EXPECT_FALSE(phone->isTicking());
+    auto box = addView({ 0, 0, 50, 50 }, UIColor::black());
+    UIView::animate(0.3, [box] { box->setAlpha(0.5); });
+    phone->repaint();
+    EXPECT_TRUE(phone->isTicking());
+    driver->advance(0.3);
+    phone->repaint();
+    EXPECT_FALSE(phone->isTicking());
 }
