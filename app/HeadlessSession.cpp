@@ -29,6 +29,32 @@ std::optional<double> parseSeconds(const std::string& text)
     return value;
 }
 
+// "TEXT@SECONDS": the text before the last "@" and the seconds after it.
+std::optional<std::pair<std::string, double>> splitAt(const std::string& text)
+{
+    auto at = text.rfind('@');
+    if (at == std::string::npos)
+        return std::nullopt;
+    auto seconds = parseSeconds(text.substr(at + 1));
+    if (!seconds)
+        return std::nullopt;
+    return std::pair { text.substr(0, at), *seconds };
+}
+
+std::optional<HeadlessSession::Options::Tap> parseTap(const std::string& text)
+{
+    auto parts = splitAt(text);
+    if (!parts)
+        return std::nullopt;
+    auto comma = parts->first.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    auto x = parseSeconds(parts->first.substr(0, comma)), y = parseSeconds(parts->first.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return HeadlessSession::Options::Tap { *x, *y, parts->second };
+}
+
 bool launchPopupShown(const UIWindow& window)
 {
     auto root = window.rootViewController();
@@ -38,8 +64,16 @@ bool launchPopupShown(const UIWindow& window)
 
 std::string HeadlessSession::usage()
 {
-    return "usage: quorvi [--settings FILE] [--dump-after SECONDS] [--exit-after-launch [--launch-timeout SECONDS]]\n"
+    return "usage: quorvi [--settings FILE] [--headless] [--dump-after SECONDS]\n"
+           "              [--exit-after-launch [--launch-timeout SECONDS]]\n"
+           "              [--screenshot FILE [--after SECONDS]] [--tap X,Y@SECONDS ...] [--type TEXT@SECONDS ...]\n"
            "       quorvi --help\n"
+           "  With a display (DISPLAY or WAYLAND_DISPLAY) the app opens its window; without one it runs headless.\n"
+           "  --headless                run without a window even when a display is there\n"
+           "  --screenshot FILE         write a PNG of the window after --after SECONDS (default 3) and end;\n"
+           "                            without a display the window is drawn off screen\n"
+           "  --tap X,Y@SECONDS         click at the point X,Y of the window SECONDS after the start\n"
+           "  --type TEXT@SECONDS       type TEXT into the focused field SECONDS after the start\n"
            "  --settings FILE           read the settings from FILE (QUORVI_SETTINGS=FILE does the same);\n"
            "                            relative folders in it are taken from FILE's folder\n"
            "  --dump-after SECONDS      print the screen once after SECONDS\n"
@@ -76,6 +110,38 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
                 options.dumpAfterSeconds = *seconds;
             else
                 options.launchTimeoutSeconds = *seconds;
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--screenshot") {
+            options.screenshotFile = next();
+            if (!options.screenshotFile) {
+                error = "--screenshot needs a file";
+                return std::nullopt;
+            }
+        } else if (argument == "--after") {
+            auto value = next();
+            auto seconds = value ? parseSeconds(*value) : std::nullopt;
+            if (!seconds) {
+                error = "--after needs a number of seconds";
+                return std::nullopt;
+            }
+            options.screenshotAfterSeconds = *seconds;
+        } else if (argument == "--tap") {
+            auto value = next();
+            auto tap = value ? parseTap(*value) : std::nullopt;
+            if (!tap) {
+                error = "--tap needs X,Y@SECONDS";
+                return std::nullopt;
+            }
+            options.taps.push_back(*tap);
+        } else if (argument == "--type") {
+            auto value = next();
+            auto typing = value ? splitAt(*value) : std::nullopt;
+            if (!typing) {
+                error = "--type needs TEXT@SECONDS";
+                return std::nullopt;
+            }
+            options.typings.push_back({ typing->first, typing->second });
         } else if (argument == "--exit-after-launch") {
             options.exitAfterLaunch = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -84,6 +150,10 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
             error = "unknown option " + argument;
             return std::nullopt;
         }
+    }
+    if (options.headless && (options.screenshotFile || !options.taps.empty() || !options.typings.empty())) {
+        error = "--headless has no window for --screenshot, --tap or --type";
+        return std::nullopt;
     }
     return options;
 }

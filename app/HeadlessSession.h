@@ -16,6 +16,19 @@ public:
         bool exitAfterLaunch = false;
         double launchTimeoutSeconds = 30;
         bool help = false; // print the usage and end
+        // The window (when a display is there) and its script.
+        bool headless = false;
+        std::optional<std::string> screenshotFile;
+        double screenshotAfterSeconds = 3;
+        struct Tap {
+            double x = 0, y = 0, at = 0;
+        };
+        struct Typing {
+            std::string text;
+            double at = 0;
+        };
+        std::vector<Tap> taps;
+        std::vector<Typing> typings;
     };
     // The environment variable that names a settings file when --settings does not.
     static constexpr const char* settingsVariable = "QUORVI_SETTINGS";

@@ -1,10 +1,43 @@
-// The quorvi executable: hands control to the application loop with AppDelegate. Headless for now: the app
-// prints its console lines and, on request, a dump of its screen (see HeadlessSession).
+// The quorvi executable: hands control to the application loop with AppDelegate. With a display the app
+// shows itself in a desktop window; without one (or with --headless) it prints its console lines and, on
+// request, a dump of its screen (see HeadlessSession).
 #include "app/AppClasses.h"
 #include "app/HeadlessSession.h"
+#include "platform/desktop/DesktopFrontEnd.h"
 #include "platform/ui/UIApplication.h"
 
+#include <cstdlib>
 #include <iostream>
+
+namespace {
+platform::DesktopFrontEnd::Script windowScript(const HeadlessSession::Options& options)
+{
+    platform::DesktopFrontEnd::Script script;
+    for (const auto& tap : options.taps)
+        script.taps.push_back({ { tap.x, tap.y }, tap.at });
+    for (const auto& typing : options.typings)
+        script.typings.push_back({ typing.text, typing.at });
+    script.screenshotFile = options.screenshotFile;
+    script.screenshotAfter = options.screenshotAfterSeconds;
+    return script;
+}
+
+// The window when there is a display to show it on; a screenshot needs none, it is drawn off screen.
+std::shared_ptr<platform::DesktopFrontEnd> chooseFrontEnd(
+    const HeadlessSession::Options& options, int& argc, char** argv)
+{
+    if (options.headless)
+        return nullptr;
+    if (!platform::DesktopFrontEnd::displayAvailable()) {
+        if (!options.screenshotFile) {
+            std::cout << "No display found (DISPLAY or WAYLAND_DISPLAY): running headless." << std::endl;
+            return nullptr;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    return std::make_shared<platform::DesktopFrontEnd>(argc, argv, windowScript(options));
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,7 +54,14 @@ int main(int argc, char** argv)
     HeadlessSession session;
     if (!session.start(*options))
         return 2;
+    // Qt reads only its own options; the app's were read above.
+    int qtArgc = 1;
+    auto frontEnd = chooseFrontEnd(*options, qtArgc, argv);
+    platform::UIApplicationFrontEnd::registerFrontEnd(frontEnd);
     linkAppClasses();
     int result = platform::UIApplicationMain(argc, argv, "", "AppDelegate");
+    platform::UIApplicationFrontEnd::registerFrontEnd(nullptr);
+    if (frontEnd && !frontEnd->scriptSucceeded())
+        return 2;
     return result != 0 ? result : session.exitCode();
 }

@@ -194,11 +194,9 @@ void KDPopupView::layoutCard()
         return;
     constexpr double width = 270, margin = 16, gap = 6;
     const double textWidth = width - 2 * margin;
-    const double titleHeight = std::max(22.0, title->intrinsicContentSize().height);
-    // Headless text measuring: wrap the description's estimated single-line width into lines.
-    const auto oneLine = description->intrinsicContentSize();
-    const double lines = oneLine.width > 0 ? std::max(1.0, std::ceil(oneLine.width / textWidth)) : 0;
-    const double descriptionHeight = lines * oneLine.height;
+    // Both texts wrap onto as many lines as they need; the card grows with them.
+    const double titleHeight = std::max(22.0, title->sizeThatFits(textWidth).height);
+    const double descriptionHeight = description->sizeThatFits(textWidth).height;
     title->setFrame({ margin, 20, textWidth, titleHeight });
     description->setFrame({ margin, 20 + titleHeight + gap, textWidth, descriptionHeight });
     const double stackTop = description->frame().maxY() + 20;

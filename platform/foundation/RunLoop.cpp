@@ -1,5 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/RunLoopHost.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -52,6 +54,7 @@ void RunLoop::post(Task task)
         tasks_.push(std::move(task));
     }
     wake_.notify_all();
+    wakeHost();
 }
 
 RunLoop::TimerId RunLoop::postAt(TimeInterval deadline, Task task)
@@ -63,6 +66,7 @@ RunLoop::TimerId RunLoop::postAt(TimeInterval deadline, Task task)
         timers_.push(Timer { deadline, id, id, std::move(task) });
     }
     wake_.notify_all();
+    wakeHost();
     return id;
 }
 
@@ -192,11 +196,40 @@ bool RunLoop::runUntil(const std::function<bool()>& done, TimeInterval realTimeo
     }
 }
 
+void RunLoop::setHost(std::shared_ptr<RunLoopHost> host)
+{
+    std::lock_guard lock(mutex_);
+    host_ = std::move(host);
+}
+
+void RunLoop::wakeHost()
+{
+    std::shared_ptr<RunLoopHost> host;
+    {
+        std::lock_guard lock(mutex_);
+        host = host_;
+    }
+    if (host)
+        host->wake();
+}
+
+bool RunLoop::isStopped() const
+{
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
 void RunLoop::run()
 {
+    std::shared_ptr<RunLoopHost> host;
     {
         std::lock_guard lock(mutex_);
         stopped_ = false;
+        host = host_;
+    }
+    if (host) {
+        host->run(*this);
+        return;
     }
     for (;;) {
         runUntilIdle();
@@ -227,6 +260,7 @@ void RunLoop::stop()
         stopped_ = true;
     }
     wake_.notify_all();
+    wakeHost();
 }
 
 } // namespace platform

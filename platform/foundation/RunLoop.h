@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class RunLoopHost;
+
 using TimeInterval = double; // seconds, as the platform counts time
 
 // The main run loop: one queue of work that only the main thread runs. Any thread may post to it;
@@ -48,6 +50,10 @@ public:
     // Blocks the calling thread and runs work as it becomes due until `stop` is called.
     void run();
     void stop();
+    bool isStopped() const;
+
+    // Hands `run` to another event loop (null gives it back); see RunLoopHost.
+    void setHost(std::shared_ptr<RunLoopHost> host);
 
     bool hasPendingWork() const;
     // The deadline of the earliest pending timer, or a negative value when none is pending.
@@ -70,6 +76,7 @@ private:
     };
 
     bool runOneDueTask();
+    void wakeHost();
     bool popDueTask(Task& out);
 
     ClockMode mode_;
@@ -82,6 +89,7 @@ private:
     std::vector<TimerId> cancelled_;
     std::uint64_t nextSequence_ = 1;
     bool stopped_ = false;
+    std::shared_ptr<RunLoopHost> host_;
 };
 
 } // namespace platform

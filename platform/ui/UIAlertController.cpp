@@ -99,17 +99,27 @@ void UIAlertController::loadView()
         card->addSubview(v);
         y += height;
     };
+    // Title and message wrap onto as many lines as they need, inside the card's side margins, and the card
+    // grows with them.
+    constexpr double margin = 16;
+    auto placeText = [&](const std::shared_ptr<UILabel>& label, double padding, double least) {
+        label->setNumberOfLines(0);
+        label->setTextAlignment(NSTextAlignment::center);
+        const double height = std::max(least, label->sizeThatFits(width - 2 * margin).height + padding);
+        place(label, height);
+        label->setFrame({ margin, label->frame().minY(), width - 2 * margin, height });
+    };
     if (alertTitle_) {
         auto label = std::make_shared<UILabel>();
         label->setText(alertTitle_);
         label->setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
-        place(label, 44);
+        placeText(label, 22, 44);
     }
     if (message_) {
         auto label = std::make_shared<UILabel>();
         label->setText(message_);
-        label->setNumberOfLines(0);
-        place(label, 20 + 16.0 * static_cast<double>(std::count(message_->begin(), message_->end(), '\n')));
+        label->setFont(UIFont::systemFont(13));
+        placeText(label, 4, 20);
     }
     for (auto& f : textFields_)
         place(f, 30);

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLOpening.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/UIApplicationFrontEnd.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -133,13 +134,26 @@ int UIApplicationMain(int, char**, const std::string& principalClassName, const 
         return 1;
     }
     auto loop = RunLoop::main();
-    if (!UIApplication::shared().launch(delegate))
-        return 1;
-    loop->run();
+    auto frontEnd = UIApplicationFrontEnd::registered();
+    if (frontEnd) {
+        std::string error;
+        if (!frontEnd->start(error)) {
+            std::cerr << error << '\n';
+            return 1;
+        }
+    }
+    bool launched = UIApplication::shared().launch(delegate);
+    if (launched) {
+        if (frontEnd)
+            frontEnd->show(UIApplication::shared().keyWindow());
+        loop->run();
+    }
+    if (frontEnd)
+        frontEnd->finish();
     // The screens go while everything they may touch on their way out (notification centre, image loads,
     // pasteboard) still exists, not at some point of the statics' destruction after main.
     UIApplication::shared().reset();
-    return 0;
+    return launched ? 0 : 1;
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/ui/UILabel.h"
 
-#include "platform/ui/TextCharacters.h"
+#include "platform/ui/TextMeasurer.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -12,11 +14,20 @@ void UILabel::setText(std::optional<std::string> text)
     setNeedsLayout();
 }
 
-CGSize UILabel::intrinsicContentSize() const
+CGSize UILabel::intrinsicContentSize() const { return TextMeasurer::current()->lineSize(text_.value_or(""), font_); }
+
+CGSize UILabel::sizeThatFits(double width) const
 {
-    // A headless estimate: average glyph width of about half the point size.
-    const double count = static_cast<double>(characterCount(text_.value_or("")));
-    return { count * font_.pointSize() * 0.5, text_ && !text_->empty() ? font_.pointSize() * 1.2 : 0 };
+    auto measurer = TextMeasurer::current();
+    const std::string& text = text_ ? *text_ : std::string();
+    if (lines_ == 1 || text.empty())
+        return measurer->lineSize(text, font_);
+    CGSize size = measurer->wrappedSize(text, font_, width);
+    if (lines_ > 1) {
+        const double lineHeight = measurer->lineSize("A", font_).height;
+        size.height = std::min(size.height, lineHeight * lines_);
+    }
+    return size;
 }
 
 } // namespace platform

@@ -28,6 +28,8 @@ public:
 
     std::string visibleText() const override { return text_.value_or(""); }
     CGSize intrinsicContentSize() const override;
+    // The size the text takes within `width`: one line, or as many as it wraps into up to numberOfLines.
+    CGSize sizeThatFits(double width) const;
 
 private:
     std::optional<std::string> text_;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewAnimation.h"
 
 #include <algorithm>
 
@@ -150,6 +151,8 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     }
     const bool goingBack = from && std::find(stack_.begin(), stack_.end(), from) == stack_.end();
     installChildView(to, goingBack);
+    if (animate)
+        slide(from, to, goingBack);
 
     auto coordinator = coordinator_;
     // The pending finish is kept by this controller, so it must not hold the controller: one dropped in the
@@ -189,6 +192,30 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
             f();
         }
     });
+}
+
+void UINavigationController::slide(
+    const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to, bool goingBack)
+{
+    // The new screen comes in from the right over the old one, which drifts a third of the way left; going
+    // back runs the other way.
+    const double width = view()->bounds().width();
+    auto move = [](const std::shared_ptr<UIViewController>& screen, double fromX, double toX) {
+        if (!screen || !screen->isViewLoaded())
+            return;
+        auto& v = *screen->view();
+        UIViewPresentation start = UIViewPresentation::of(v), end = start;
+        start.transform.tx += fromX;
+        end.transform.tx += toX;
+        UIViewAnimation::animatePresentation(v, start, end, transitionDuration);
+    };
+    if (goingBack) {
+        move(from, 0, width);
+        move(to, -width / 3, 0);
+    } else {
+        move(from, 0, -width / 3);
+        move(to, width, 0);
+    }
 }
 
 void UINavigationController::finishPendingTransition()

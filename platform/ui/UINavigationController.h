@@ -63,6 +63,8 @@ protected:
 private:
     void transition(const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to,
         bool animated, std::vector<std::shared_ptr<UIViewController>> leaving, bool interactive = false);
+    void slide(
+        const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to, bool goingBack);
     void finishPendingTransition();
     void installChildView(const std::shared_ptr<UIViewController>& child, bool below);
     bool onScreen() const;

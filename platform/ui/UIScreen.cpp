@@ -2,7 +2,29 @@
 
 #include "platform/foundation/Settings.h"
 
+#include <cmath>
+#include <iostream>
+
 namespace platform {
+
+namespace {
+constexpr double smallestSide = 100, largestSide = 10000;
+
+// A side the settings give, or the default with a message when it is none a screen can have.
+double screenSide(const char* key, double fallback)
+{
+    double value = Settings::shared().number(key, fallback);
+    if (std::isfinite(value) && value >= smallestSide && value <= largestSide)
+        return value;
+    static bool told = false;
+    if (!told) {
+        std::cerr << "the setting " << key << " (" << value << ") is no screen size between " << smallestSide << " and "
+                  << largestSide << " points; using " << fallback << '\n';
+        told = true;
+    }
+    return fallback;
+}
+} // namespace
 
 UIScreen& UIScreen::main()
 {
@@ -10,12 +32,6 @@ UIScreen& UIScreen::main()
     return screen;
 }
 
-CGRect UIScreen::bounds() const
-{
-    auto& settings = Settings::shared();
-    double width = settings.number("screenWidth", 375);
-    double height = settings.number("screenHeight", 812);
-    return { 0, 0, width > 0 ? width : 375, height > 0 ? height : 812 };
-}
+CGRect UIScreen::bounds() const { return { 0, 0, screenSide("screenWidth", 375), screenSide("screenHeight", 812) }; }
 
 } // namespace platform

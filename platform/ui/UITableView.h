@@ -87,6 +87,9 @@ public:
     // Opens the row's trailing swipe actions; null when the row offers none.
     std::shared_ptr<UISwipeActionsConfiguration> userSwipeRow(const IndexPath& indexPath);
     std::optional<IndexPath> swipedRow() const { return swiped_; }
+    const std::shared_ptr<UISwipeActionsConfiguration>& swipeConfiguration() const { return swipeConfiguration_; }
+    // Closes the open swipe without choosing an action (a touch elsewhere).
+    void userCloseSwipe() { closeSwipe(); }
     // Taps action `index` of the open swipe.
     bool userTapSwipeAction(std::size_t index);
 

@@ -8,12 +8,23 @@ namespace platform {
 
 namespace {
 
+// One view's way through an animation.
+struct Track {
+    std::weak_ptr<NSObject> view;
+    UIViewPresentation from;
+    UIViewPresentation to;
+};
+
 struct Running {
     std::uint64_t id;
     std::vector<std::weak_ptr<NSObject>> views;
     UIViewAnimation::Completion completion;
     RunLoop::TimerId timer = 0;
     std::weak_ptr<RunLoop> loop;
+    std::vector<Track> tracks;
+    TimeInterval start = 0;
+    TimeInterval duration = 0;
+    bool presentationOnly = false;
 };
 
 struct State {
@@ -34,7 +45,7 @@ void UIViewAnimation::animate(
     TimeInterval duration, const std::function<void()>& animations, Completion completion, TimeInterval delay)
 {
     auto& s = state();
-    Running building { s.nextId++, {}, std::move(completion), 0, RunLoop::main() };
+    Running building { s.nextId++, {}, std::move(completion), 0, RunLoop::main(), {}, 0, 0, false };
     s.blocks.push_back(&building);
     if (animations)
         animations();
@@ -47,8 +58,12 @@ void UIViewAnimation::animate(
             loop->post([c = std::move(building.completion)] { c(true); });
         return;
     }
-    building.timer
-        = loop->postAt(loop->now() + std::max(0.0, delay) + std::max(0.0, duration), [id] { finish(id, true); });
+    building.start = loop->now() + std::max(0.0, delay);
+    building.duration = std::max(0.0, duration);
+    for (auto& track : building.tracks)
+        if (auto view = std::dynamic_pointer_cast<UIView>(track.view.lock()))
+            track.to = UIViewPresentation::of(*view);
+    building.timer = loop->postAt(building.start + building.duration, [id] { finish(id, true); });
     s.running.push_back(std::move(building));
 }
 
@@ -95,12 +110,69 @@ void UIViewAnimation::noteChange(UIView& view)
     auto& views = s.blocks.back()->views;
     bool known = std::any_of(
         views.begin(), views.end(), [&](const std::weak_ptr<NSObject>& w) { return w.lock().get() == &view; });
-    if (!known)
+    if (!known) {
         views.push_back(weak);
+        // The setter has not changed the view yet: what shows now is where the animation starts.
+        s.blocks.back()->tracks.push_back({ weak, presentation(view).value_or(UIViewPresentation::of(view)), {} });
+    }
+}
+
+namespace {
+// The platform's default curve: slow at both ends.
+double easeInOut(double t) { return t * t * (3 - 2 * t); }
+
+double progressOf(const Running& running)
+{
+    auto loop = running.loop.lock();
+    if (!loop || running.duration <= 0)
+        return 1;
+    return easeInOut(std::clamp((loop->now() - running.start) / running.duration, 0.0, 1.0));
+}
+} // namespace
+
+std::optional<UIViewPresentation> UIViewAnimation::presentation(const UIView& view)
+{
+    // The latest animation of the view wins; it started from what the earlier ones showed.
+    const auto& running = state().running;
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+        for (const auto& track : it->tracks)
+            if (track.view.lock().get() == &view)
+                return track.from.interpolated(track.to, progressOf(*it));
+    return std::nullopt;
+}
+
+bool UIViewAnimation::anyMoving()
+{
+    for (const auto& r : state().running)
+        if (r.duration > 0 && !r.tracks.empty()) {
+            auto loop = r.loop.lock();
+            if (loop && loop->now() < r.start + r.duration)
+                return true;
+        }
+    return false;
+}
+
+void UIViewAnimation::animatePresentation(
+    UIView& view, const UIViewPresentation& from, const UIViewPresentation& to, TimeInterval duration)
+{
+    auto weak = view.weak_from_this();
+    if (weak.expired() || duration <= 0)
+        return;
+    auto& s = state();
+    auto loop = RunLoop::main();
+    Running running { s.nextId++, { weak }, {}, 0, loop, { { weak, from, to } }, loop->now(), duration, true };
+    const auto id = running.id;
+    running.timer = loop->postAt(running.start + duration, [id] { finish(id, true); });
+    s.running.push_back(std::move(running));
 }
 
 bool UIViewAnimation::isInsideAnimationBlock() { return !state().blocks.empty(); }
 
-std::size_t UIViewAnimation::runningCount() { return state().running.size(); }
+std::size_t UIViewAnimation::runningCount()
+{
+    const auto& running = state().running;
+    return static_cast<std::size_t>(
+        std::count_if(running.begin(), running.end(), [](const Running& r) { return !r.presentationOnly; }));
+}
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIViewPresentation.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,9 @@ class UIView;
 // Block animations on the main run loop's clock. Headless views take their new values at once (as the
 // model layer does on the phone); what runs over time is the animation's life: its completion reports
 // finished after the duration, or unfinished when the animated view leaves its superview first.
-// Animations that change nothing complete on the next turn of the run loop.
+// Animations that change nothing complete on the next turn of the run loop. Each animation records where
+// its views started and where they go, so a front end that draws can show the values in between
+// (`presentation`), eased in and out; a new animation of a view starts from what is on show.
 class UIViewAnimation {
 public:
     using Completion = std::function<void(bool finished)>;
@@ -25,7 +28,17 @@ public:
     // Property setters report each change here; inside an animation block the view joins the animation.
     static void noteChange(UIView& view);
     static bool isInsideAnimationBlock();
+    // The animation blocks still running.
     static std::size_t runningCount();
+
+    // What `view` shows now when an animation moves it, at the main run loop's time.
+    static std::optional<UIViewPresentation> presentation(const UIView& view);
+    // Whether anything on show is moving now (a front end repaints only while it is).
+    static bool anyMoving();
+    // Moves what `view` shows from `from` to `to` over `duration` without touching its own values (a
+    // container's transition slides its screens this way); the view shows its own values afterwards.
+    static void animatePresentation(
+        UIView& view, const UIViewPresentation& from, const UIViewPresentation& to, TimeInterval duration);
 
 private:
     static void finish(std::uint64_t id, bool finished);

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 #include <iostream>
@@ -11,6 +12,26 @@ namespace platform {
 
 namespace {
 constexpr TimeInterval presentationDuration = 0.3;
+
+// What a presentation shows while it runs: a card (an alert) fades and settles in place over its dimmed
+// backdrop, a full screen comes up from the bottom; dismissals run the other way.
+void showTransition(UIView* backdrop, UIView& view, bool appearing)
+{
+    UIViewPresentation shown = UIViewPresentation::of(view), away = shown;
+    if (backdrop) {
+        away.alpha = 0;
+        away.transform.a *= appearing ? 1.1 : 0.95;
+        away.transform.d *= appearing ? 1.1 : 0.95;
+        UIViewPresentation dim = UIViewPresentation::of(*backdrop), clear = dim;
+        clear.alpha = 0;
+        UIViewAnimation::animatePresentation(
+            *backdrop, appearing ? clear : dim, appearing ? dim : clear, presentationDuration);
+    } else {
+        away.transform.ty += view.bounds().height();
+    }
+    UIViewAnimation::animatePresentation(
+        view, appearing ? away : shown, appearing ? shown : away, presentationDuration);
+}
 
 void runTransition(bool animated, std::function<void()> finish)
 {
@@ -56,6 +77,8 @@ void UIViewController::present(
     if (covered)
         covered->beginAppearanceTransition(false, animated);
     installPresentedView(controller);
+    if (animated)
+        showTransition(controller->backdrop_.get(), *controller->view(), true);
     controller->beginAppearanceTransition(true, animated);
 
     runTransition(animated, [controller, covered, completion = std::move(completion)] {
@@ -111,6 +134,8 @@ void UIViewController::performDismissal(bool animated, Completion completion)
 
     for (auto& c : chain) {
         c->beingDismissed_ = true;
+        if (animated && c->isViewLoaded())
+            showTransition(c->backdrop_.get(), *c->view_, false);
         c->beginAppearanceTransition(false, animated);
     }
     if (uncovered)

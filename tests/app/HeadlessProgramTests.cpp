@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,11 +51,13 @@ public:
     {
         std::vector<std::string> args { program().string() };
         args.insert(args.end(), arguments.begin(), arguments.end());
+        // The program runs headless as on a machine without a display, also where the tests run with one.
+        static const std::set<std::string> windowSystem { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" };
         std::vector<std::string> env;
         for (char** item = environ; *item; ++item) {
             std::string entry = *item;
             std::string name = entry.substr(0, entry.find('='));
-            if (name != "QUORVI_SETTINGS" && !environment.contains(name))
+            if (!windowSystem.contains(name) && name != "QUORVI_SETTINGS" && !environment.contains(name))
                 env.push_back(entry);
         }
         for (const auto& [name, value] : environment)

@@ -1,0 +1,154 @@
+// One frame of a screen full of rows with pictures, painted at device pixel ratio 2, against the same run's
+// baseline of QPainter drawing just those pictures at those places; and one scroll frame (move by a row,
+// lay out, paint) of a 10,000-row table against a 100-row one. Read the figures as ratios.
+#include "platform/desktop/PhoneWindow.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace platform;
+
+namespace {
+constexpr double ratio = 2;
+constexpr double rowHeight = 80;
+
+class RowsScreen : public UIViewController, public UITableViewDataSource {
+public:
+    explicit RowsScreen(std::size_t rows)
+        : rows_(rows)
+    {
+    }
+    std::shared_ptr<UITableView> table;
+    std::shared_ptr<UIImage> picture = UIImage::filled(120, 120, 200, 60, 90);
+
+    void viewDidLoad() override
+    {
+        table = std::make_shared<UITableView>();
+        table->setFrame(view()->bounds());
+        table->setRowHeight(rowHeight);
+        table->registerClass<UITableViewCell>("row");
+        table->setDataSource(sharedAs<UITableViewDataSource>());
+        view()->addSubview(table);
+    }
+    std::size_t tableViewNumberOfRowsInSection(UITableView&, std::size_t) override { return rows_; }
+    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+        UITableView& tableView, const IndexPath& ip) override
+    {
+        auto cell = tableView.dequeueReusableCell("row", ip);
+        if (cell->subviews().size() < 3) {
+            auto image = std::make_shared<UIImageView>();
+            image->setFrame({ 16, 8, 64, 64 });
+            image->setContentMode(UIViewContentMode::scaleAspectFill);
+            image->setClipsToBounds(true);
+            image->layer()->setCornerRadius(8);
+            cell->addSubview(image);
+            auto label = std::make_shared<UILabel>();
+            label->setFrame({ 92, 20, 260, 40 });
+            cell->addSubview(label);
+        }
+        std::dynamic_pointer_cast<UIImageView>(cell->subviews()[cell->subviews().size() - 2])->setImage(picture);
+        std::dynamic_pointer_cast<UILabel>(cell->subviews().back())->setText("Row " + std::to_string(ip.row));
+        return cell;
+    }
+
+private:
+    std::size_t rows_;
+};
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_paint";
+    static char* argv[] = { name, nullptr };
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct Scene {
+    explicit Scene(std::size_t rows)
+        : screen(std::make_shared<RowsScreen>(rows))
+        , driver(UIDriver::showing(screen))
+        , window(driver.window())
+    {
+    }
+    std::shared_ptr<RowsScreen> screen;
+    UIDriver driver;
+    PhoneWindow window;
+};
+
+QImage surface()
+{
+    return QImage(static_cast<int>(375 * ratio), static_cast<int>(812 * ratio), QImage::Format_ARGB32_Premultiplied);
+}
+
+void BM_PicturesOnly(benchmark::State& state)
+{
+    application();
+    RunLoop::setMain(RunLoop::create(RunLoop::ClockMode::manual));
+    Scene scene(100);
+    QImage picture = QImage(120, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 60, 90));
+    QImage target = surface();
+    target.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int row = 0; row * rowHeight < 812; ++row)
+            painter.drawImage(QRectF(16, row * rowHeight + 8, 64, 64), picture);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PicturesOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintRowsFrame(benchmark::State& state)
+{
+    application();
+    RunLoop::setMain(RunLoop::create(RunLoop::ClockMode::manual));
+    Scene scene(100);
+    QImage target = surface();
+    target.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        scene.window.paintSurface(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PaintRowsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollFrame(benchmark::State& state)
+{
+    application();
+    RunLoop::setMain(RunLoop::create(RunLoop::ClockMode::manual));
+    Scene scene(static_cast<std::size_t>(state.range(0)));
+    auto table = scene.screen->table;
+    QImage target = surface();
+    target.setDevicePixelRatio(ratio);
+    double y = 0;
+    const double max = table->maximumContentOffset().y;
+    for (auto _ : state) {
+        y = y + rowHeight > max ? 0 : y + rowHeight;
+        table->setContentOffset({ 0, y });
+        QPainter painter(&target);
+        scene.window.paintSurface(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,357 @@
+#include "platform/desktop/TouchTranslator.h"
+
+#include "platform/desktop/ContentPainter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/TextCharacters.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBar.h"
+#include "platform/ui/UITabBarController.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+bool scrollsAlong(const UIScrollView& scroll, bool horizontal)
+{
+    if (!scroll.isScrollEnabled() || !scroll.isVisibleInHierarchy())
+        return false;
+    CGPoint max = scroll.maximumContentOffset();
+    return horizontal ? max.x > 0 : max.y > 0;
+}
+
+// The nearest scroll view from `view` upwards that scrolls in that direction.
+std::shared_ptr<UIScrollView> scrollViewFor(std::shared_ptr<UIView> view, bool horizontal)
+{
+    for (; view; view = view->superview())
+        if (auto scroll = std::dynamic_pointer_cast<UIScrollView>(view); scroll && scrollsAlong(*scroll, horizontal))
+            return scroll;
+    return nullptr;
+}
+
+std::shared_ptr<UITextField> focusedField(const UIWindow& window)
+{
+    auto field = std::dynamic_pointer_cast<UITextField>(window.firstResponder());
+    return field && field->isEditing() ? field : nullptr;
+}
+
+UITextRange selectionOf(const UITextField& field)
+{
+    auto count = characterCount(field.text());
+    return field.selectedTextRange().value_or(UITextRange { count, count });
+}
+} // namespace
+
+TouchTranslator::TouchTranslator(std::shared_ptr<UIWindow> window)
+    : window_(std::move(window))
+{
+}
+
+void TouchTranslator::setPressed(bool pressed)
+{
+    for (auto v = hit_.lock(); v; v = v->superview())
+        if (auto button = std::dynamic_pointer_cast<UIButton>(v)) {
+            if (button->isEnabled())
+                button->setHighlighted(pressed);
+            return;
+        }
+}
+
+void TouchTranslator::press(CGPoint point)
+{
+    window_->layoutIfNeeded();
+    start_ = point;
+    drag_ = Drag::pending;
+    hit_ = window_->hitTest(point);
+    setPressed(true);
+}
+
+void TouchTranslator::move(CGPoint point)
+{
+    if (drag_ == Drag::pending && std::hypot(point.x - start_.x, point.y - start_.y) >= dragThreshold) {
+        setPressed(false);
+        beginDrag(point);
+    }
+    if (drag_ == Drag::scroll)
+        dragScroll(point);
+}
+
+void TouchTranslator::beginDrag(CGPoint point)
+{
+    const double dx = point.x - start_.x, dy = point.y - start_.y;
+    horizontal_ = std::fabs(dx) > std::fabs(dy);
+    auto hit = hit_.lock();
+    drag_ = Drag::nothing;
+    if (horizontal_ && dx > 0 && start_.x <= backSwipeEdge) {
+        if (auto navigation = backSwipeNavigation(); navigation && navigation->beginInteractivePop()) {
+            popping_ = navigation;
+            drag_ = Drag::backSwipe;
+            return;
+        }
+    }
+    if (horizontal_ && dx < 0) {
+        for (auto v = hit; v; v = v->superview()) {
+            auto cell = std::dynamic_pointer_cast<UITableViewCell>(v);
+            auto table = cell ? std::dynamic_pointer_cast<UITableView>(cell->superview()) : nullptr;
+            if (!table)
+                continue;
+            auto ip = table->indexPathForCell(*cell);
+            if (ip && table->userSwipeRow(*ip)) {
+                drag_ = Drag::rowSwipe;
+                return;
+            }
+            break;
+        }
+    }
+    if (auto scroll = scrollViewFor(hit, horizontal_)) {
+        scrolling_ = scroll;
+        scrollStart_ = scroll->contentOffset();
+        drag_ = Drag::scroll;
+    }
+}
+
+void TouchTranslator::dragScroll(CGPoint point)
+{
+    auto scroll = scrolling_.lock();
+    if (!scroll)
+        return;
+    CGPoint max = scroll->maximumContentOffset();
+    CGPoint offset = scroll->contentOffset();
+    if (horizontal_)
+        offset.x = std::clamp(scrollStart_.x - (point.x - start_.x), 0.0, max.x);
+    else
+        offset.y = std::clamp(scrollStart_.y - (point.y - start_.y), 0.0, max.y);
+    scroll->setContentOffset(offset);
+}
+
+void TouchTranslator::endScroll(CGPoint point)
+{
+    auto scroll = scrolling_.lock();
+    if (!scroll)
+        return;
+    dragScroll(point);
+    if (scroll->isPagingEnabled()) {
+        // A pager settles on the page the drag went towards once it moved a fifth of a page.
+        CGRect b = scroll->bounds();
+        const double page = horizontal_ ? b.width() : b.height();
+        if (page > 0) {
+            const double from = (horizontal_ ? scrollStart_.x : scrollStart_.y) / page;
+            const double moved = horizontal_ ? start_.x - point.x : start_.y - point.y;
+            double index = std::round(from);
+            if (std::fabs(moved) > page / 5)
+                index += moved > 0 ? 1 : -1;
+            CGPoint max = scroll->maximumContentOffset();
+            CGPoint offset = scroll->contentOffset();
+            (horizontal_ ? offset.x : offset.y) = std::clamp(index * page, 0.0, horizontal_ ? max.x : max.y);
+            scroll->setContentOffset(offset);
+        }
+    }
+    if (auto delegate = scroll->scrollDelegate().lock())
+        delegate->scrollViewDidEndDecelerating(*scroll);
+}
+
+void TouchTranslator::release(CGPoint point)
+{
+    const Drag drag = drag_;
+    drag_ = Drag::none;
+    setPressed(false);
+    if (drag == Drag::pending) {
+        auto hit = window_->hitTest(point);
+        // Only a release over what was pressed is a tap, as a finger lifted elsewhere cancels it.
+        auto pressed = hit_.lock();
+        if (hit && pressed
+            && (hit == pressed || hit->isDescendantOf(pressed.get()) || pressed->isDescendantOf(hit.get())))
+            deliverTap(pressed, point);
+    } else if (drag == Drag::scroll) {
+        endScroll(point);
+    } else if (drag == Drag::backSwipe) {
+        if (auto navigation = popping_.lock())
+            navigation->endInteractivePop(point.x - start_.x > window_->bounds().width() / 3);
+        popping_.reset();
+    }
+    hit_.reset();
+    scrolling_.reset();
+}
+
+void TouchTranslator::tap(CGPoint point)
+{
+    press(point);
+    release(point);
+}
+
+void TouchTranslator::wheel(CGPoint point, double deltaX, double deltaY)
+{
+    window_->layoutIfNeeded();
+    const bool horizontal = std::fabs(deltaX) > std::fabs(deltaY);
+    auto scroll = scrollViewFor(window_->hitTest(point), horizontal);
+    if (!scroll)
+        return;
+    CGPoint max = scroll->maximumContentOffset();
+    CGPoint offset = scroll->contentOffset();
+    offset.x = std::clamp(offset.x - deltaX, 0.0, max.x);
+    offset.y = std::clamp(offset.y - deltaY, 0.0, max.y);
+    scroll->setContentOffset(offset);
+    if (auto delegate = scroll->scrollDelegate().lock())
+        delegate->scrollViewDidEndDecelerating(*scroll);
+}
+
+std::shared_ptr<UINavigationController> TouchTranslator::backSwipeNavigation() const
+{
+    auto root = window_->rootViewController();
+    auto top = root ? root->topmostVisibleController() : nullptr;
+    return top ? top->navigationController() : nullptr;
+}
+
+bool TouchTranslator::tapSwipeAction(CGPoint point)
+{
+    // A tap while a row shows its actions either chooses one or closes the actions.
+    bool handled = false;
+    std::function<void(const std::shared_ptr<UIView>&)> visit = [&](const std::shared_ptr<UIView>& v) {
+        if (handled || v->isHidden())
+            return;
+        if (auto table = std::dynamic_pointer_cast<UITableView>(v); table && table->swipedRow()) {
+            handled = true;
+            auto cell = table->cellForRow(*table->swipedRow());
+            CGPoint local = window_->convertPointToView(point, table.get());
+            if (cell) {
+                CGRect row = cell->frame();
+                const double fromRight = row.maxX() - local.x;
+                const double width = ContentPainter::swipeActionsWidth(*table);
+                if (local.y >= row.minY() && local.y < row.maxY() && fromRight >= 0 && fromRight < width) {
+                    table->userTapSwipeAction(static_cast<std::size_t>(fromRight / ContentPainter::swipeActionWidth));
+                    return;
+                }
+            }
+            table->userCloseSwipe();
+            return;
+        }
+        for (const auto& sub : v->subviews())
+            visit(sub);
+    };
+    visit(window_);
+    return handled;
+}
+
+void TouchTranslator::deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point)
+{
+    if (tapSwipeAction(point))
+        return;
+    // As the platform routes a touch: the first control from the touched view upwards, else the nearest
+    // tap recognizer, a list's cell, or the tab bar's item.
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto control = std::dynamic_pointer_cast<UIControl>(v)) {
+            if (!control->isEnabled())
+                return;
+            if (auto field = std::dynamic_pointer_cast<UITextField>(control)) {
+                field->becomeFirstResponder();
+            } else {
+                control->sendActions(UIControlEvents::touchUpInside);
+                control->sendActions(UIControlEvents::primaryActionTriggered);
+            }
+            return;
+        }
+        for (auto& recognizer : v->gestureRecognizers())
+            if (recognizer->isEnabled()) {
+                recognizer->recognize();
+                return;
+            }
+        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(v)) {
+            if (auto table = std::dynamic_pointer_cast<UITableView>(cell->superview()))
+                if (auto ip = table->indexPathForCell(*cell)) {
+                    table->userSelectRow(*ip);
+                    return;
+                }
+        }
+        if (auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(v)) {
+            if (auto collection = std::dynamic_pointer_cast<UICollectionView>(cell->superview()))
+                if (auto ip = collection->indexPathForCell(*cell)) {
+                    collection->userSelectItem(*ip);
+                    return;
+                }
+        }
+        if (auto bar = std::dynamic_pointer_cast<UITabBar>(v)) {
+            const auto& items = bar->items();
+            for (auto up = bar->superview(); up && !items.empty(); up = up->superview())
+                if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(up->owningViewController())) {
+                    CGPoint local = window_->convertPointToView(point, bar.get());
+                    auto index = static_cast<std::size_t>(std::clamp(
+                        local.x / bar->bounds().width() * double(items.size()), 0.0, double(items.size() - 1)));
+                    if (index < tabs->viewControllers().size())
+                        tabs->setSelectedIndex(index);
+                    return;
+                }
+            return;
+        }
+    }
+}
+
+bool TouchTranslator::typeText(const std::string& text)
+{
+    auto field = focusedField(*window_);
+    if (!field)
+        return false;
+    // One character at a time, as keys are pressed.
+    const std::size_t count = characterCount(text);
+    for (std::size_t i = 0; i < count; ++i)
+        field->insertText(characterSubstring(text, i, 1));
+    return true;
+}
+
+bool TouchTranslator::backspace()
+{
+    auto field = focusedField(*window_);
+    return field && (field->deleteBackward() || true);
+}
+
+bool TouchTranslator::returnKey()
+{
+    auto field = focusedField(*window_);
+    return field && (field->returnKeyPressed() || true);
+}
+
+bool TouchTranslator::escape()
+{
+    auto field = focusedField(*window_);
+    return field && (field->resignFirstResponder() || true);
+}
+
+bool TouchTranslator::selectAll()
+{
+    auto field = focusedField(*window_);
+    if (!field)
+        return false;
+    field->setSelectedTextRange(UITextRange { 0, characterCount(field->text()) });
+    return true;
+}
+
+std::optional<std::string> TouchTranslator::selectedText() const
+{
+    auto field = focusedField(*window_);
+    if (!field)
+        return std::nullopt;
+    UITextRange range = selectionOf(*field);
+    if (range.length() == 0)
+        return std::nullopt;
+    return characterSubstring(field->text(), range.start, range.length());
+}
+
+bool TouchTranslator::moveCaret(int by)
+{
+    auto field = focusedField(*window_);
+    if (!field)
+        return false;
+    UITextRange range = selectionOf(*field);
+    const auto count = static_cast<long>(characterCount(field->text()));
+    long at = range.length() > 0 ? static_cast<long>(by < 0 ? range.start : range.end)
+                                 : std::clamp(static_cast<long>(range.end) + by, 0L, count);
+    field->setSelectedTextRange(UITextRange { static_cast<std::size_t>(at), static_cast<std::size_t>(at) });
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/CGGeometry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class UINavigationController;
+class UIScrollView;
+class UITableView;
+class UIView;
+class UIWindow;
+
+// Turns a pointer and a keyboard into what a person does on the phone, in the window's points: a press and
+// release in place is a tap (the platform's hit testing decides what it reaches); a drag scrolls the list
+// under it, opens a row's trailing actions, pages a horizontal pager or, from the left edge, swipes back;
+// the wheel scrolls; keys go to the first responder.
+class TouchTranslator {
+public:
+    static constexpr double dragThreshold = 8; // points a press moves before it is a drag
+    static constexpr double backSwipeEdge = 24; // points from the left edge where a back swipe starts
+
+    explicit TouchTranslator(std::shared_ptr<UIWindow> window);
+
+    void press(CGPoint point);
+    void move(CGPoint point);
+    void release(CGPoint point);
+    void wheel(CGPoint point, double deltaX, double deltaY);
+    // A tap at `point` (press and release in place).
+    void tap(CGPoint point);
+
+    // Keyboard. Each returns false when no field takes the keys.
+    bool typeText(const std::string& text);
+    bool backspace();
+    bool returnKey();
+    bool escape();
+    bool selectAll();
+    // The selected text of the focused field (for copying), absent when nothing is selected.
+    std::optional<std::string> selectedText() const;
+    bool moveCaret(int by);
+
+private:
+    enum class Drag { none, pending, scroll, rowSwipe, backSwipe, nothing };
+    void beginDrag(CGPoint point);
+    void dragScroll(CGPoint point);
+    void endScroll(CGPoint point);
+    bool tapSwipeAction(CGPoint point);
+    void deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point);
+    std::shared_ptr<UINavigationController> backSwipeNavigation() const;
+    void setPressed(bool pressed);
+
+    std::shared_ptr<UIWindow> window_;
+    Drag drag_ = Drag::none;
+    CGPoint start_;
+    std::weak_ptr<UIView> hit_;
+    std::weak_ptr<UIScrollView> scrolling_;
+    CGPoint scrollStart_;
+    bool horizontal_ = false;
+    std::weak_ptr<UINavigationController> popping_;
+};
+
+} // namespace platform

@@ -1,0 +1,203 @@
+// A person's mouse and keyboard on the real window, through Qt's own event simulation.
+#include "platform/desktop/ContentPainter.h"
+#include "platform/desktop/PhoneWindow.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIApplicationDelegate.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/desktop/DesktopTestSupport.h"
+#include "tests/support/TestLoop.h"
+#include "uikit/LoadingOverlay.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+class ButtonScreen : public UIViewController {
+public:
+    std::shared_ptr<UIButton> button;
+    std::shared_ptr<UITextField> field;
+    int taps = 0;
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(UIColor::white());
+        button = std::make_shared<UIButton>();
+        button->setFrame({ 100, 200, 150, 44 });
+        button->setTitle("Find", UIControlState::normal);
+        button->addTarget(sharedAs<ButtonScreen>(), &ButtonScreen::tapped, UIControlEvents::touchUpInside);
+        view()->addSubview(button);
+        field = std::make_shared<UITextField>();
+        field->setFrame({ 20, 100, 300, 40 });
+        view()->addSubview(field);
+    }
+    void tapped() { ++taps; }
+};
+
+template <class Screen> class WindowTest : public testing::Test {
+protected:
+    explicit WindowTest(std::shared_ptr<Screen> root)
+        : screen(std::move(root))
+    {
+        qtApplication();
+        driver = std::make_unique<UIDriver>(UIDriver::showing(screen));
+        phone = std::make_unique<PhoneWindow>(driver->window());
+        phone->resize(375, 812);
+        phone->show();
+    }
+    QPoint at(CGPoint point) { return phone->toWidget(point).toPoint(); }
+    QPoint centreOf(const UIView& view)
+    {
+        CGRect f = frameInWindow(view);
+        return at({ f.midX(), f.midY() });
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(phone.get(), Qt::LeftButton, {}, from);
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            QPoint p = from + (to - from) * i / steps;
+            QMouseEvent move(QEvent::MouseMove, p, phone->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(phone.get(), &move);
+        }
+        QTest::mouseRelease(phone.get(), Qt::LeftButton, {}, to);
+        driver->settle();
+    }
+
+    TestLoop loop;
+    std::shared_ptr<Screen> screen;
+    std::unique_ptr<UIDriver> driver;
+    std::unique_ptr<PhoneWindow> phone;
+};
+
+class ButtonWindowTest : public WindowTest<ButtonScreen> {
+protected:
+    ButtonWindowTest()
+        : WindowTest(std::make_shared<ButtonScreen>())
+    {
+    }
+};
+
+class TableWindowTest : public WindowTest<TableScreen> {
+protected:
+    TableWindowTest()
+        : WindowTest(std::make_shared<TableScreen>(10000))
+    {
+    }
+};
+} // namespace
+
+TEST_F(ButtonWindowTest, aClickOnAButtonRunsItsActionAndAClickBesideItDoesNot)
+{
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*screen->button));
+    EXPECT_EQ(screen->taps, 1);
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, at({ 90, 222 }));
+    EXPECT_EQ(screen->taps, 1);
+    // A press that leaves the button before it is released is no tap.
+    drag(centreOf(*screen->button), at({ 300, 500 }));
+    EXPECT_EQ(screen->taps, 1);
+}
+
+TEST_F(ButtonWindowTest, theWindowScaledKeepsClicksOnTheirViews)
+{
+    phone->resize(750, 1000); // wider than the phone's aspect: bars at the sides
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*screen->button));
+    EXPECT_EQ(screen->taps, 1);
+}
+
+TEST_F(ButtonWindowTest, aClickOnAViewUnderTheLoadingOverlayDoesNothing)
+{
+    showLoadingOverlay(*screen->view());
+    driver->settle();
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*screen->button));
+    EXPECT_EQ(screen->taps, 0);
+    removeLoadingOverlay(*screen);
+    driver->settle();
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*screen->button));
+    EXPECT_EQ(screen->taps, 1);
+}
+
+TEST_F(ButtonWindowTest, typingReachesTheFocusedFieldWithItsEditingKeys)
+{
+    QTest::keyClicks(phone.get(), "lost");
+    EXPECT_EQ(screen->field->text(), "") << "no field has the focus yet";
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*screen->field));
+    ASSERT_TRUE(screen->field->isFirstResponder());
+    QTest::keyClicks(phone.get(), "dana!");
+    QTest::keyClick(phone.get(), Qt::Key_Backspace);
+    EXPECT_EQ(screen->field->text(), "dana");
+    QTest::keyClick(phone.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(phone.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "dana");
+    QTest::keyClicks(phone.get(), "x");
+    EXPECT_EQ(screen->field->text(), "x") << "typing replaces the selection";
+    QTest::keyClick(phone.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->field->isFirstResponder());
+}
+
+TEST_F(ButtonWindowTest, controlVPastesTheSystemClipboardsText)
+{
+    QGuiApplication::clipboard()->setText("https://www.example.com/@dana/video/7");
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*screen->field));
+    QTest::keyClick(phone.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(screen->field->text(), "https://www.example.com/@dana/video/7");
+}
+
+TEST_F(ButtonWindowTest, windowActivationMakesTheAppActive)
+{
+    class Delegate : public UIApplicationDelegate {
+    public:
+        int activations = 0;
+        void applicationDidBecomeActive(UIApplication&) override { ++activations; }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    UIApplication::shared().setDelegate(delegate);
+    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+    QApplication::sendEvent(phone.get(), &activate);
+    QApplication::sendEvent(phone.get(), &deactivate);
+    QApplication::sendEvent(phone.get(), &activate);
+    EXPECT_EQ(delegate->activations, 2);
+    EXPECT_EQ(UIApplication::shared().applicationState(), UIApplication::State::active);
+    UIApplication::shared().reset();
+}
+
+TEST_F(TableWindowTest, aDragScrollsALongTableAndMakesOnlyTheVisibleCells)
+{
+    const auto table = screen->table;
+    const std::size_t madeAtStart = table->cellsCreated();
+    EXPECT_LE(madeAtStart, 15u); // 812 points of 60-point rows
+    for (int i = 0; i < 20; ++i)
+        drag(at({ 180, 700 }), at({ 180, 100 }));
+    EXPECT_NEAR(table->contentOffset().y, 20 * 600, 1);
+    EXPECT_LE(table->cellsCreated(), madeAtStart + 2);
+    EXPECT_EQ(screen->selected, 0u) << "a drag is no tap";
+    // The wheel scrolls too, and never past the top.
+    QWheelEvent up(at({ 180, 400 }), phone->mapToGlobal(at({ 180, 400 })), {}, QPoint(0, 120 * 1000), Qt::NoButton, {},
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(phone.get(), &up);
+    EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+TEST_F(TableWindowTest, aRowSwipeShowsItsActionWhichAClickRuns)
+{
+    QImage before = phone->renderSurface(1);
+    drag(at({ 300, 90 }), at({ 150, 90 })); // row 1 (60...120)
+    ASSERT_TRUE(screen->table->swipedRow());
+    EXPECT_EQ(screen->table->swipedRow()->row, 1u);
+    QImage after = phone->renderSurface(1);
+    EXPECT_EQ(after.pixel(375 - 10, 90), QColor(255, 59, 48).rgb()) << "the red action at the row's end";
+    EXPECT_EQ(before.pixel(375 - 10, 90), qRgb(255, 255, 255));
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, at({ 375 - ContentPainter::swipeActionWidth / 2, 90 }));
+    driver->settle();
+    EXPECT_EQ(screen->actionsRun, 1u);
+    EXPECT_FALSE(screen->table->swipedRow());
+    EXPECT_EQ(screen->selected, 0u);
+    // Without a swipe open, a click selects the row.
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, at({ 100, 150 }));
+    EXPECT_EQ(screen->selected, 1u);
+}
