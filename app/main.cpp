@@ -61,6 +61,9 @@ int main(int argc, char** argv)
     linkAppClasses();
     int result = platform::UIApplicationMain(argc, argv, "", "AppDelegate");
     platform::UIApplicationFrontEnd::registerFrontEnd(nullptr);
+    // The screens sign off from process-wide services (notifications, the image cache) as they go, so they
+    // go now, while those services are still there, not among the static objects at exit.
+    platform::UIApplication::shared().reset();
     if (frontEnd && !frontEnd->scriptSucceeded())
         return 2;
     return result != 0 ? result : session.exitCode();
