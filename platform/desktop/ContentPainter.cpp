@@ -18,6 +18,7 @@
 #include "platform/ui/UIVisualEffectView.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <cmath>
 
@@ -124,12 +125,26 @@ bool ContentPainter::isMoving(const UIView& view)
     return false;
 }
 
-void ContentPainter::paint(UIView& view, const QRectF& rect)
+bool ContentPainter::drawsOwnContent(const UIView& view)
+{
+    return dynamic_cast<const UILabel*>(&view) || dynamic_cast<const UITextField*>(&view)
+        || dynamic_cast<const UIActivityIndicatorView*>(&view) || dynamic_cast<const AnimationView*>(&view)
+        || dynamic_cast<const UITabBar*>(&view) || dynamic_cast<const UIPageControl*>(&view)
+        || dynamic_cast<const UIVisualEffectView*>(&view);
+}
+
+bool ContentPainter::showsPicture(const UIView& view)
+{
+    auto* image = dynamic_cast<const UIImageView*>(&view);
+    return image && image->image();
+}
+
+void ContentPainter::paint(UIView& view, const QRectF& rect, const QPainterPath* shape)
 {
     if (auto* label = dynamic_cast<UILabel*>(&view))
         paintLabel(*label, rect);
     else if (auto* image = dynamic_cast<UIImageView*>(&view))
-        paintImageView(*image, rect);
+        paintImageView(*image, rect, shape);
     else if (auto* field = dynamic_cast<UITextField*>(&view))
         paintTextField(*field, rect);
     else if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view); spinner && spinner->isAnimating())
@@ -182,7 +197,7 @@ void ContentPainter::paintLabel(const UILabel& label, const QRectF& rect)
     }
 }
 
-void ContentPainter::paintImageView(const UIImageView& view, const QRectF& rect)
+void ContentPainter::paintImageView(const UIImageView& view, const QRectF& rect, const QPainterPath* shape)
 {
     auto image = view.image();
     if (!image || rect.isEmpty())
@@ -190,8 +205,22 @@ void ContentPainter::paintImageView(const UIImageView& view, const QRectF& rect)
     const QImage& pixels = ImageBook::shared().image(image);
     if (pixels.isNull())
         return;
-    QRectF target = imageRect(view.contentMode(), rect, QSizeF(image->size().width, image->size().height));
-    painter_.drawImage(target, pixels);
+    const QRectF target = imageRect(view.contentMode(), rect, QSizeF(image->size().width, image->size().height));
+    // On an unrotated surface the picture is scaled once to its size there and then drawn pixel for pixel.
+    const QTransform& world = painter_.worldTransform();
+    const QSize onSurface = world.mapRect(target).size().toSize();
+    const bool scaledOnce = world.type() <= QTransform::TxScale && !onSurface.isEmpty() && onSurface.width() <= 4096
+        && onSurface.height() <= 4096;
+    const QImage& drawn = scaledOnce ? ImageBook::shared().scaled(image, onSurface) : pixels;
+    if (!shape) {
+        painter_.drawImage(target, drawn);
+        return;
+    }
+    // Filling the rounded shape with the picture rounds its corners without a clip.
+    QBrush brush(drawn);
+    brush.setTransform(QTransform::fromTranslate(target.left(), target.top())
+                           .scale(target.width() / drawn.width(), target.height() / drawn.height()));
+    painter_.fillPath(*shape, brush);
 }
 
 void ContentPainter::paintTextField(const UITextField& field, const QRectF& rect)
