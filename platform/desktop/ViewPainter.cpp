@@ -21,14 +21,22 @@ bool hasShownSubviews(const UIView& view)
     return false;
 }
 
-// Whether what the view draws inside itself may cross its rounded corners: its own content, or a shown
-// subview outside the cross of the rectangle that lies clear of the corners.
-bool reachesCorners(const UIView& view, const QRectF& rect, double radius)
+// Whether what the view draws inside itself may cross its rounded corners: its own content, or a layer of
+// its own (a gradient) or a shown subview outside the cross of the rectangle that lies clear of the corners.
+bool reachesCorners(UIView& view, const QRectF& rect, double radius)
 {
     if (ContentPainter::drawsOwnContent(view) || ContentPainter::showsPicture(view))
         return true;
     const CGRect bounds = view.bounds();
     const QRectF across = rect.adjusted(0, radius, 0, -radius), down = rect.adjusted(radius, 0, -radius, 0);
+    for (const auto& sublayer : view.layer()->sublayers()) {
+        if (sublayer->delegateView())
+            continue;
+        const CGRect f = sublayer->frame();
+        const QRectF inside(f.minX() - bounds.minX(), f.minY() - bounds.minY(), f.width(), f.height());
+        if (!f.isEmpty() && !across.contains(inside) && !down.contains(inside))
+            return true;
+    }
     for (const auto& sub : view.subviews()) {
         if (sub->isHidden() || sub->alpha() <= 0.01)
             continue;

@@ -100,6 +100,18 @@ TEST_F(PaintTest, cornerRadiusClipsTheViewAndWhatItClips)
     card->setClipsToBounds(false);
     EXPECT_EQ(at(render(), 51, 51), qRgb(0, 0, 255));
 
+    // A gradient layer of a rounded button is clipped to its corners.
+    auto button = addView({ 50, 200, 100, 50 }, UIColor::clear());
+    auto gradient = std::make_shared<CAGradientLayer>();
+    gradient->setFrame({ 0, 0, 100, 50 });
+    gradient->setColors({ UIColor::red(), UIColor::red() });
+    button->layer()->insertSublayer(gradient, 0);
+    button->layer()->setCornerRadius(20);
+    button->setClipsToBounds(true);
+    QImage rounded = render();
+    EXPECT_EQ(at(rounded, 51, 201), qRgb(255, 255, 255));
+    EXPECT_EQ(at(rounded, 100, 225), qRgb(255, 0, 0));
+
     // A rounded picture keeps its corners clear too, whatever its content mode; its left half is black, its
     // right half blue.
     std::vector<std::uint8_t> rgba;
