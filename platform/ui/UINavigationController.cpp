@@ -155,7 +155,9 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
         slide(from, to, goingBack);
 
     auto coordinator = coordinator_;
-    auto finish = [this, self, from, to, visible, changes, animated, leaving = std::move(leaving), coordinator] {
+    // The finish is kept by this controller until its timer fires, so it holds the controller only as `this`
+    // (whoever runs it holds the controller): a container dropped mid-transition is freed with it.
+    auto finish = [this, from, to, visible, changes, animated, leaving = std::move(leaving), coordinator] {
         pendingFinish_ = nullptr;
         pendingTimer_ = 0;
         if (from && changes && from->isViewLoaded() && from->view()->superview() == view())
@@ -167,7 +169,7 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
                 to->endAppearanceTransition();
         }
         for (auto& l : leaving)
-            if (l->parent() == self)
+            if (l->parent().get() == this)
                 l->removeFromParent();
         if (coordinator_ == coordinator)
             coordinator_.reset();

@@ -220,4 +220,24 @@ TEST_F(AppearanceOrder, ControllersAndViewsAreFreedWhenTheWindowGoes)
     EXPECT_TRUE(weakView.expired());
 }
 
+// A container dropped while its push still animates goes at once, even if its timer never fires.
+TEST_F(AppearanceOrder, AContainerDroppedMidPushIsFreed)
+{
+    std::weak_ptr<UINavigationController> weakNav;
+    std::weak_ptr<UIViewController> weakB;
+    {
+        auto nav = UINavigationController::withRoot(screen("A"));
+        auto driver = UIDriver::showing(nav);
+        auto b = screen("B");
+        nav->pushViewController(b, true);
+        driver.settle();
+        ASSERT_TRUE(nav->isTransitioning());
+        weakNav = nav;
+        weakB = b;
+        UIApplication::shared().reset();
+    }
+    EXPECT_TRUE(weakNav.expired());
+    EXPECT_TRUE(weakB.expired());
+}
+
 } // namespace
