@@ -1,5 +1,6 @@
 #include "platform/desktop/ContentPainter.h"
 
+#include "platform/desktop/FieldGeometry.h"
 #include "platform/desktop/FontBook.h"
 #include "platform/desktop/ImageBook.h"
 #include "platform/desktop/PaintColours.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UIVisualEffectView.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <cmath>
 
@@ -76,32 +78,6 @@ QRectF imageRect(UIViewContentMode mode, const QRectF& rect, QSizeF size)
     return rect;
 }
 
-// The part of a field where its text goes: between the side views that show.
-QRectF fieldTextRect(const UITextField& field, const QRectF& rect)
-{
-    QRectF text = rect;
-    if (auto left = field.leftView(); left && left->superview() && !left->isHidden())
-        text.setLeft(std::max(text.left(), left->frame().maxX()));
-    if (auto right = field.rightView(); right && right->superview() && !right->isHidden())
-        text.setRight(std::min(text.right(), right->frame().minX()));
-    return text;
-}
-
-double textWidth(const UIFont& font, const std::string& text)
-{
-    return FontBook::shared().metrics(font).horizontalAdvance(QString::fromStdString(text));
-}
-
-// How far a field's text is moved left so the caret stays inside the field.
-double fieldScroll(const UITextField& field, const QRectF& textRect)
-{
-    if (!field.isEditing())
-        return 0;
-    const std::string& text = field.text();
-    std::size_t caret = field.selectedTextRange() ? field.selectedTextRange()->end : characterCount(text);
-    double caretX = textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, caret)));
-    return std::max(0.0, caretX - textRect.width() + 2);
-}
 } // namespace
 
 ContentPainter::ContentPainter(QPainter& painter)
@@ -124,12 +100,26 @@ bool ContentPainter::isMoving(const UIView& view)
     return false;
 }
 
-void ContentPainter::paint(UIView& view, const QRectF& rect)
+bool ContentPainter::drawsOwnContent(const UIView& view)
+{
+    return dynamic_cast<const UILabel*>(&view) || dynamic_cast<const UITextField*>(&view)
+        || dynamic_cast<const UIActivityIndicatorView*>(&view) || dynamic_cast<const AnimationView*>(&view)
+        || dynamic_cast<const UITabBar*>(&view) || dynamic_cast<const UIPageControl*>(&view)
+        || dynamic_cast<const UIVisualEffectView*>(&view);
+}
+
+bool ContentPainter::showsPicture(const UIView& view)
+{
+    auto* image = dynamic_cast<const UIImageView*>(&view);
+    return image && image->image();
+}
+
+void ContentPainter::paint(UIView& view, const QRectF& rect, const QPainterPath* shape)
 {
     if (auto* label = dynamic_cast<UILabel*>(&view))
         paintLabel(*label, rect);
     else if (auto* image = dynamic_cast<UIImageView*>(&view))
-        paintImageView(*image, rect);
+        paintImageView(*image, rect, shape);
     else if (auto* field = dynamic_cast<UITextField*>(&view))
         paintTextField(*field, rect);
     else if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view); spinner && spinner->isAnimating())
@@ -182,7 +172,7 @@ void ContentPainter::paintLabel(const UILabel& label, const QRectF& rect)
     }
 }
 
-void ContentPainter::paintImageView(const UIImageView& view, const QRectF& rect)
+void ContentPainter::paintImageView(const UIImageView& view, const QRectF& rect, const QPainterPath* shape)
 {
     auto image = view.image();
     if (!image || rect.isEmpty())
@@ -190,15 +180,30 @@ void ContentPainter::paintImageView(const UIImageView& view, const QRectF& rect)
     const QImage& pixels = ImageBook::shared().image(image);
     if (pixels.isNull())
         return;
-    QRectF target = imageRect(view.contentMode(), rect, QSizeF(image->size().width, image->size().height));
-    painter_.drawImage(target, pixels);
+    const QRectF target = imageRect(view.contentMode(), rect, QSizeF(image->size().width, image->size().height));
+    // On an unrotated surface the picture is scaled once to its size there and then drawn pixel for pixel.
+    const QTransform& world = painter_.worldTransform();
+    const QSize onSurface = world.mapRect(target).size().toSize();
+    const bool scaledOnce = world.type() <= QTransform::TxScale && !onSurface.isEmpty() && onSurface.width() <= 4096
+        && onSurface.height() <= 4096;
+    const QImage& drawn = scaledOnce ? ImageBook::shared().scaled(image, onSurface) : pixels;
+    if (!shape) {
+        painter_.drawImage(target, drawn);
+        return;
+    }
+    // Filling the rounded shape with the picture rounds its corners without a clip.
+    QBrush brush(drawn);
+    brush.setTransform(QTransform::fromTranslate(target.left(), target.top())
+                           .scale(target.width() / drawn.width(), target.height() / drawn.height()));
+    painter_.fillPath(*shape, brush);
 }
 
 void ContentPainter::paintTextField(const UITextField& field, const QRectF& rect)
 {
     if (!FontBook::shared().hasFonts())
         return;
-    const QRectF textRect = fieldTextRect(field, rect);
+    const FieldGeometry geometry(field, rect);
+    const QRectF& textRect = geometry.textRect();
     const QFontMetricsF& metrics = FontBook::shared().metrics(field.font());
     const double baseline = textRect.center().y() - metrics.height() / 2 + metrics.ascent();
     painter_.save();
@@ -221,18 +226,14 @@ void ContentPainter::paintTextField(const UITextField& field, const QRectF& rect
         painter_.restore();
         return;
     }
-    const double scroll = fieldScroll(field, textRect);
-    const std::string& text = field.text();
     if (auto selection = field.selectedTextRange(); selection && selection->length() > 0) {
-        double from = textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, selection->start)));
-        double to = textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, selection->end)));
-        painter_.fillRect(QRectF(textRect.left() + from - scroll, textRect.center().y() - metrics.height() / 2,
-                              to - from, metrics.height()),
+        const double from = geometry.xOfCharacter(selection->start), to = geometry.xOfCharacter(selection->end);
+        painter_.fillRect(QRectF(from, textRect.center().y() - metrics.height() / 2, to - from, metrics.height()),
             QColor(0, 122, 255, 70));
     }
     painter_.setFont(FontBook::shared().font(field.font()));
     painter_.setPen(qtColour(field.textColor()));
-    painter_.drawText(QPointF(textRect.left() - scroll, baseline), QString::fromStdString(text));
+    painter_.drawText(QPointF(textRect.left() - geometry.scroll(), baseline), QString::fromStdString(field.text()));
     painter_.restore();
 }
 
@@ -241,14 +242,11 @@ void ContentPainter::paintCaret(const UITextField& field, const QRectF& rect)
     auto selection = field.selectedTextRange();
     if (selection && selection->length() > 0)
         return;
-    const QRectF textRect = fieldTextRect(field, rect);
+    const FieldGeometry geometry(field, rect);
     const QFontMetricsF& metrics = FontBook::shared().metrics(field.font());
-    const std::string& text = field.text();
-    std::size_t caret = selection ? selection->end : characterCount(text);
-    double x = textRect.left() + textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, caret)))
-        - fieldScroll(field, textRect);
+    const double x = geometry.xOfCharacter(selection ? selection->end : characterCount(field.text()));
     painter_.fillRect(
-        QRectF(x, textRect.center().y() - metrics.height() / 2, 2, metrics.height()), QColor(0, 122, 255));
+        QRectF(x, geometry.textRect().center().y() - metrics.height() / 2, 2, metrics.height()), QColor(0, 122, 255));
 }
 
 void ContentPainter::paintSpinner(const QRectF& rect)

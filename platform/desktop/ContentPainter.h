@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+class QPainterPath;
+
 class QPainter;
 
 namespace platform {
@@ -30,8 +32,9 @@ public:
 
     explicit ContentPainter(QPainter& painter);
 
-    // Under the subviews.
-    void paint(UIView& view, const QRectF& rect);
+    // Under the subviews. With `shape`, an image view's picture fills that shape (its rounded corners)
+    // instead of relying on a clip.
+    void paint(UIView& view, const QRectF& rect, const QPainterPath* shape = nullptr);
     // Over the subviews (a field's caret).
     void paintOverlay(UIView& view, const QRectF& rect);
     // The open swipe's actions at the right end of the cell's row, in the table's content coordinates.
@@ -39,10 +42,14 @@ public:
 
     // Whether the view moves by itself as time passes (a spinning indicator, a playing animation).
     static bool isMoving(const UIView& view);
+    // Whether the view draws something of its own besides a picture (text, a spinner, bars, dots, a tint).
+    static bool drawsOwnContent(const UIView& view);
+    // Whether the view is an image view that shows a picture.
+    static bool showsPicture(const UIView& view);
 
 private:
     void paintLabel(const UILabel& label, const QRectF& rect);
-    void paintImageView(const UIImageView& view, const QRectF& rect);
+    void paintImageView(const UIImageView& view, const QRectF& rect, const QPainterPath* shape);
     void paintTextField(const UITextField& field, const QRectF& rect);
     void paintCaret(const UITextField& field, const QRectF& rect);
     void paintSpinner(const QRectF& rect);

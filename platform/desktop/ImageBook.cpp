@@ -46,6 +46,15 @@ const QImage& ImageBook::tinted(const std::shared_ptr<UIImage>& image, QColor co
     return e.tinted;
 }
 
+const QImage& ImageBook::scaled(const std::shared_ptr<UIImage>& image, QSize pixels)
+{
+    Entry& e = entry(image);
+    if (e.scaled.size() != pixels && !e.pixels.isNull())
+        e.scaled = e.pixels.size() == pixels ? e.pixels
+                                             : e.pixels.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return e.scaled;
+}
+
 void ImageBook::purge()
 {
     madeSincePurge_ = 0;

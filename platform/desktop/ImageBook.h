@@ -17,6 +17,9 @@ public:
     const QImage& image(const std::shared_ptr<UIImage>& image);
     // The image tinted with one colour through its alpha (template images).
     const QImage& tinted(const std::shared_ptr<UIImage>& image, QColor colour);
+    // The image scaled smoothly to `pixels` (a size on the surface), kept for the last size asked: a frame
+    // then draws it pixel for pixel instead of scaling it again.
+    const QImage& scaled(const std::shared_ptr<UIImage>& image, QSize pixels);
     // Forgets copies of images that are gone.
     void purge();
 
@@ -26,6 +29,7 @@ private:
         QImage pixels;
         QImage tinted;
         QRgb tint = 0;
+        QImage scaled;
     };
     Entry& entry(const std::shared_ptr<UIImage>& image);
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/TouchTranslator.h"
 
 #include "platform/desktop/ContentPainter.h"
+#include "platform/desktop/FieldGeometry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TextCharacters.h"
 #include "platform/ui/UIButton.h"
@@ -69,7 +70,33 @@ void TouchTranslator::press(CGPoint point)
     start_ = point;
     drag_ = Drag::pending;
     hit_ = window_->hitTest(point);
+    field_.reset();
+    // Measured as the field shows now, before a tap moves its text.
+    for (auto v = hit_.lock(); v; v = v->superview())
+        if (auto field = std::dynamic_pointer_cast<UITextField>(v)) {
+            if (field->isEnabled()) {
+                field_ = field;
+                fieldAnchor_ = fieldCharacterAt(*field, point);
+            }
+            break;
+        }
     setPressed(true);
+}
+
+std::size_t TouchTranslator::fieldCharacterAt(const UITextField& field, CGPoint point) const
+{
+    const CGPoint local = window_->convertPointToView(point, &field);
+    const CGRect b = field.bounds();
+    return FieldGeometry(field, QRectF(0, 0, b.width(), b.height())).characterAt(local.x);
+}
+
+void TouchTranslator::selectTo(CGPoint point)
+{
+    auto field = field_.lock();
+    if (!field || !field->isEditing())
+        return;
+    const std::size_t at = fieldCharacterAt(*field, point);
+    field->setSelectedTextRange(UITextRange { std::min(at, fieldAnchor_), std::max(at, fieldAnchor_) });
 }
 
 void TouchTranslator::move(CGPoint point)
@@ -80,6 +107,8 @@ void TouchTranslator::move(CGPoint point)
     }
     if (drag_ == Drag::scroll)
         dragScroll(point);
+    else if (drag_ == Drag::select)
+        selectTo(point);
 }
 
 void TouchTranslator::beginDrag(CGPoint point)
@@ -88,6 +117,13 @@ void TouchTranslator::beginDrag(CGPoint point)
     horizontal_ = std::fabs(dx) > std::fabs(dy);
     auto hit = hit_.lock();
     drag_ = Drag::nothing;
+    // A drag across a field selects its text from where it began, as a finger held in a field does.
+    if (auto field = field_.lock(); field && horizontal_) {
+        if (!field->isEditing())
+            field->becomeFirstResponder();
+        drag_ = Drag::select;
+        return;
+    }
     if (horizontal_ && dx > 0 && start_.x <= backSwipeEdge) {
         if (auto navigation = backSwipeNavigation(); navigation && navigation->beginInteractivePop()) {
             popping_ = navigation;
@@ -177,6 +213,7 @@ void TouchTranslator::release(CGPoint point)
     }
     hit_.reset();
     scrolling_.reset();
+    field_.reset();
 }
 
 void TouchTranslator::tap(CGPoint point)
@@ -250,6 +287,8 @@ void TouchTranslator::deliverTap(const std::shared_ptr<UIView>& hit, CGPoint poi
                 return;
             if (auto field = std::dynamic_pointer_cast<UITextField>(control)) {
                 field->becomeFirstResponder();
+                if (field->isEditing() && field == field_.lock())
+                    field->setSelectedTextRange(UITextRange { fieldAnchor_, fieldAnchor_ });
             } else {
                 control->sendActions(UIControlEvents::touchUpInside);
                 control->sendActions(UIControlEvents::primaryActionTriggered);

@@ -11,6 +11,7 @@ namespace platform {
 class UINavigationController;
 class UIScrollView;
 class UITableView;
+class UITextField;
 class UIView;
 class UIWindow;
 
@@ -43,7 +44,7 @@ public:
     bool moveCaret(int by);
 
 private:
-    enum class Drag { none, pending, scroll, rowSwipe, backSwipe, nothing };
+    enum class Drag { none, pending, scroll, rowSwipe, backSwipe, select, nothing };
     void beginDrag(CGPoint point);
     void dragScroll(CGPoint point);
     void endScroll(CGPoint point);
@@ -51,6 +52,9 @@ private:
     void deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point);
     std::shared_ptr<UINavigationController> backSwipeNavigation() const;
     void setPressed(bool pressed);
+    // The character gap of the pressed field under `point`.
+    std::size_t fieldCharacterAt(const UITextField& field, CGPoint point) const;
+    void selectTo(CGPoint point);
 
     std::shared_ptr<UIWindow> window_;
     Drag drag_ = Drag::none;
@@ -60,6 +64,9 @@ private:
     CGPoint scrollStart_;
     bool horizontal_ = false;
     std::weak_ptr<UINavigationController> popping_;
+    // A press in a text field: the caret goes where it landed, a drag from there selects.
+    std::weak_ptr<UITextField> field_;
+    std::size_t fieldAnchor_ = 0;
 };
 
 } // namespace platform

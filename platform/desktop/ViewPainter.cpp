@@ -12,6 +12,43 @@
 
 namespace platform {
 
+namespace {
+bool hasShownSubviews(const UIView& view)
+{
+    for (const auto& sub : view.subviews())
+        if (!sub->isHidden() && sub->alpha() > 0.01)
+            return true;
+    return false;
+}
+
+// Whether what the view draws inside itself may cross its rounded corners: its own content, or a layer of
+// its own (a gradient) or a shown subview outside the cross of the rectangle that lies clear of the corners.
+bool reachesCorners(UIView& view, const QRectF& rect, double radius)
+{
+    if (ContentPainter::drawsOwnContent(view) || ContentPainter::showsPicture(view))
+        return true;
+    const CGRect bounds = view.bounds();
+    const QRectF across = rect.adjusted(0, radius, 0, -radius), down = rect.adjusted(radius, 0, -radius, 0);
+    for (const auto& sublayer : view.layer()->sublayers()) {
+        if (sublayer->delegateView())
+            continue;
+        const CGRect f = sublayer->frame();
+        const QRectF inside(f.minX() - bounds.minX(), f.minY() - bounds.minY(), f.width(), f.height());
+        if (!f.isEmpty() && !across.contains(inside) && !down.contains(inside))
+            return true;
+    }
+    for (const auto& sub : view.subviews()) {
+        if (sub->isHidden() || sub->alpha() <= 0.01)
+            continue;
+        const CGRect f = sub->frame();
+        const QRectF inside(f.minX() - bounds.minX(), f.minY() - bounds.minY(), f.width(), f.height());
+        if (!across.contains(inside) && !down.contains(inside))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 ViewPainter::ViewPainter(QPainter& painter)
     : painter_(painter)
 {
@@ -66,15 +103,19 @@ void ViewPainter::paintView(const std::shared_ptr<UIView>& view, bool isRoot)
         colour && colour->alphaComponent() > 0)
         painter_.fillPath(shape, qtColour(*colour));
     bool clipped = false;
+    // A lone picture fills its rounded shape itself; other content is clipped to the shape only when it
+    // can reach into the rounded corners, since a rectangular clip costs far less.
+    const bool round = layer.masksToBounds() && layer.cornerRadius() > 0;
+    const bool pictureFillsShape = round && ContentPainter::showsPicture(*view) && !hasShownSubviews(*view);
     if (layer.masksToBounds()) {
-        if (layer.cornerRadius() > 0)
+        if (round && !pictureFillsShape && reachesCorners(*view, rect, layer.cornerRadius()))
             painter_.setClipPath(shape, Qt::IntersectClip);
         else
             painter_.setClipRect(rect, Qt::IntersectClip);
         clips_.push_back(clips_.back().intersected(painter_.worldTransform().mapRect(rect)));
         clipped = true;
     }
-    ContentPainter(painter_).paint(*view, rect);
+    ContentPainter(painter_).paint(*view, rect, pictureFillsShape ? &shape : nullptr);
     painter_.translate(-bounds.minX(), -bounds.minY());
     paintSublayers(view);
     painter_.translate(bounds.minX(), bounds.minY());

@@ -1,5 +1,7 @@
 #include "platform/ui/UIButton.h"
 
+#include <algorithm>
+
 namespace platform {
 
 UIButton::UIButton() { titleColors_[UIControlState::normal] = UIColor::systemBlue(); }
@@ -96,6 +98,23 @@ void UIButton::layoutSubviews()
 {
     UIControl::layoutSubviews();
     CGRect b = bounds();
+    auto image = imageView_ ? imageView_->image() : nullptr;
+    const bool hasTitle = titleLabel_ && titleLabel_->text() && !titleLabel_->text()->empty();
+    if (image && hasTitle) {
+        // A picture and a title sit side by side, the picture at its own size, centred together; the
+        // picture's insets move it as the platform moves it.
+        constexpr double spacing = 6;
+        const double titleWidth = std::min(b.width(), titleLabel_->intrinsicContentSize().width);
+        CGSize picture = image->size();
+        if (picture.height > b.height() && picture.height > 0)
+            picture = { picture.width * b.height() / picture.height, b.height() };
+        const double x = (b.width() - picture.width - spacing - titleWidth) / 2;
+        imageView_->setFrame({ x + (imageInsets_.left - imageInsets_.right) / 2,
+            (b.height() - picture.height) / 2 + (imageInsets_.top - imageInsets_.bottom) / 2, picture.width,
+            picture.height });
+        titleLabel_->setFrame({ x + picture.width + spacing, 0, titleWidth, b.height() });
+        return;
+    }
     if (titleLabel_)
         titleLabel_->setFrame({ 0, 0, b.width(), b.height() });
     if (imageView_)

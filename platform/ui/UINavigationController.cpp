@@ -155,8 +155,8 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
         slide(from, to, goingBack);
 
     auto coordinator = coordinator_;
-    // The pending finish is kept by this controller, so it must not hold the controller: one dropped in the
-    // middle of a transition would otherwise keep itself, its screens and their views alive for good.
+    // The finish is kept by this controller until its timer fires, so it holds the controller only as `this`
+    // (whoever runs it holds the controller): a container dropped mid-transition is freed with it.
     auto finish = [this, from, to, visible, changes, animated, leaving = std::move(leaving), coordinator] {
         pendingFinish_ = nullptr;
         pendingTimer_ = 0;

@@ -1,5 +1,6 @@
 // A person's mouse and keyboard on the real window, through Qt's own event simulation.
 #include "platform/desktop/ContentPainter.h"
+#include "platform/desktop/FontBook.h"
 #include "platform/desktop/PhoneWindow.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDelegate.h"
@@ -200,4 +201,28 @@ TEST_F(TableWindowTest, aRowSwipeShowsItsActionWhichAClickRuns)
     // Without a swipe open, a click selects the row.
     QTest::mouseClick(phone.get(), Qt::LeftButton, {}, at({ 100, 150 }));
     EXPECT_EQ(screen->selected, 1u);
+}
+
+// A click in a field puts the caret where it lands, also in a field not yet focused; a drag selects.
+TEST_F(ButtonWindowTest, aClickPlacesTheCaretAndADragSelects)
+{
+    auto field = screen->field;
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+    QTest::keyClicks(phone.get(), "abcdef");
+    QTest::keyClick(phone.get(), Qt::Key_Escape);
+    const CGRect frame = frameInWindow(*field);
+    auto gapAfter = [&](const char* prefix) {
+        const double x = frame.minX() + FontBook::shared().metrics(field->font()).horizontalAdvance(prefix);
+        return at({ x, frame.midY() });
+    };
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, gapAfter("abc"));
+    QTest::keyClicks(phone.get(), "X");
+    EXPECT_EQ(field->text(), "abcXdef");
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, gapAfter("a"));
+    QTest::keyClicks(phone.get(), "Y");
+    EXPECT_EQ(field->text(), "aYbcXdef") << "a click in the focused field moves the caret";
+
+    drag(gapAfter("aYbcXde"), gapAfter("aY"));
+    QTest::keyClick(phone.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "bcXde");
 }

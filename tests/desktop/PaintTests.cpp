@@ -99,6 +99,39 @@ TEST_F(PaintTest, cornerRadiusClipsTheViewAndWhatItClips)
     // Without clipping the child's square corner shows.
     card->setClipsToBounds(false);
     EXPECT_EQ(at(render(), 51, 51), qRgb(0, 0, 255));
+
+    // A gradient layer of a rounded button is clipped to its corners.
+    auto button = addView({ 50, 200, 100, 50 }, UIColor::clear());
+    auto gradient = std::make_shared<CAGradientLayer>();
+    gradient->setFrame({ 0, 0, 100, 50 });
+    gradient->setColors({ UIColor::red(), UIColor::red() });
+    button->layer()->insertSublayer(gradient, 0);
+    button->layer()->setCornerRadius(20);
+    button->setClipsToBounds(true);
+    QImage rounded = render();
+    EXPECT_EQ(at(rounded, 51, 201), qRgb(255, 255, 255));
+    EXPECT_EQ(at(rounded, 100, 225), qRgb(255, 0, 0));
+
+    // A rounded picture keeps its corners clear too, whatever its content mode; its left half is black, its
+    // right half blue.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            rgba.insert(rgba.end(), { 0, 0, static_cast<std::uint8_t>(x < 20 ? 0 : 255), 255 });
+    auto picture = std::make_shared<UIImageView>(UIImage::fromPixels(40, 20, rgba));
+    picture->setFrame({ 200, 50, 100, 100 });
+    picture->layer()->setCornerRadius(30);
+    picture->setClipsToBounds(true);
+    root->view()->addSubview(picture);
+    for (auto mode : { UIViewContentMode::scaleToFill, UIViewContentMode::scaleAspectFill }) {
+        picture->setContentMode(mode);
+        QImage shot = render();
+        EXPECT_EQ(at(shot, 201, 51), qRgb(255, 255, 255)) << static_cast<int>(mode);
+        EXPECT_EQ(at(shot, 299, 149), qRgb(255, 255, 255)) << static_cast<int>(mode);
+        EXPECT_EQ(at(shot, 240, 100), qRgb(0, 0, 0)) << static_cast<int>(mode);
+        EXPECT_EQ(at(shot, 260, 100), qRgb(0, 0, 255)) << static_cast<int>(mode);
+        EXPECT_EQ(at(shot, 202, 100), qRgb(0, 0, 0)) << static_cast<int>(mode) << " the picture reaches the side";
+    }
 }
 
 TEST_F(PaintTest, borderLiesInsideTheBounds)

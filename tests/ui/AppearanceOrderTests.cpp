@@ -220,21 +220,23 @@ TEST_F(AppearanceOrder, ControllersAndViewsAreFreedWhenTheWindowGoes)
     EXPECT_TRUE(weakView.expired());
 }
 
-TEST_F(AppearanceOrder, ANavigationDroppedInTheMiddleOfAPushIsFreed)
+// A container dropped while its push still animates goes at once, even if its timer never fires.
+TEST_F(AppearanceOrder, AContainerDroppedMidPushIsFreed)
 {
     std::weak_ptr<UINavigationController> weakNav;
     std::weak_ptr<UIViewController> weakB;
     {
-        auto b = screen("B");
-        weakB = b;
         auto nav = UINavigationController::withRoot(screen("A"));
-        weakNav = nav;
         auto driver = UIDriver::showing(nav);
+        auto b = screen("B");
         nav->pushViewController(b, true);
-        driver.advance(0.1);
+        driver.settle();
+        ASSERT_TRUE(nav->isTransitioning());
+        weakNav = nav;
+        weakB = b;
         UIApplication::shared().reset();
     }
-    EXPECT_TRUE(weakNav.expired()) << "the unfinished push keeps its controller";
+    EXPECT_TRUE(weakNav.expired());
     EXPECT_TRUE(weakB.expired());
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRectF>
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+class UIFont;
+class UITextField;
+
+// Where a text field's characters lie, in the field's own coordinates, as the window draws them: the text
+// sits between the side views that show, moved left while editing so the caret stays in sight. Painting and
+// pointing at a character (a click puts the caret there, a drag selects) use the same answer.
+class FieldGeometry {
+public:
+    FieldGeometry(const UITextField& field, const QRectF& rect);
+
+    const QRectF& textRect() const { return textRect_; }
+    // How far the text is moved left.
+    double scroll() const { return scroll_; }
+    // The x of the gap before character `index`.
+    double xOfCharacter(std::size_t index) const;
+    // The gap between characters nearest to `x`.
+    std::size_t characterAt(double x) const;
+
+    static double textWidth(const UIFont& font, const std::string& text);
+
+private:
+    const UITextField& field_;
+    QRectF textRect_;
+    double scroll_ = 0;
+};
+
+} // namespace platform
