@@ -165,7 +165,7 @@ bool HeadlessSession::loadSettings(const Options& options)
         file = *options.settingsFile;
     } else if (const char* named = std::getenv(settingsVariable); named && *named) {
         file = named;
-        origin = std::string(" (named by ") + settingsVariable + ")";
+        origin.append(" (named by ").append(settingsVariable).append(")");
     } else {
         return true; // the shipped settings
     }
