@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -35,9 +37,28 @@ Settings& Settings::shared()
     return settings;
 }
 
+std::string Settings::resourcesVariableFor(const std::string& executable)
+{
+    std::string variable;
+    for (unsigned char c : executable)
+        variable += std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
+    return variable + "_RESOURCES";
+}
+
+std::string Settings::resourcesVariable()
+{
+    // The main bundle cannot name it: where that bundle is depends on the variable.
+    const Bundle built(QUORVI_RESOURCES_DIR);
+    for (auto name : { built.infoString("CFBundleExecutable"), built.infoString("CFBundleName") })
+        if (name && !name->empty())
+            return resourcesVariableFor(*name);
+    return resourcesVariableFor(program_invocation_short_name);
+}
+
 std::filesystem::path Settings::resourcesDirectory()
 {
-    if (const char* dir = std::getenv("QUORVI_RESOURCES"); dir && *dir)
+    static const std::string variable = resourcesVariable();
+    if (const char* dir = std::getenv(variable.c_str()); dir && *dir)
         return dir;
     return QUORVI_RESOURCES_DIR;
 }

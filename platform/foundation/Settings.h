@@ -18,8 +18,14 @@ class Settings {
 public:
     static Settings& shared();
 
-    // Where the shipped resources are (QUORVI_RESOURCES overrides the build tree's folder).
+    // Where the shipped resources are: the build tree's folder, unless the environment variable
+    // `resourcesVariable` names another.
     static std::filesystem::path resourcesDirectory();
+    // The variable that points the app at another resource folder, named after the executable in the
+    // information of the build tree's bundle: "<EXECUTABLE>_RESOURCES", upper-case, with "_" for every
+    // character that is no letter or digit. Without that information, after the running program.
+    static std::string resourcesVariable();
+    static std::string resourcesVariableFor(const std::string& executable);
 
     // Replaces every value with the document at `path`; false (and nothing changed) when it cannot be read.
     bool loadFile(const std::filesystem::path& path);

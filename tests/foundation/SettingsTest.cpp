@@ -60,6 +60,19 @@ TEST(Settings, aFileThatCannotBeReadChangesNothingAndSaysWhy)
     }
 }
 
+// The variable that moves the resources is named from the bundle information, so the app keeps its own.
+TEST(Settings, theResourcesVariableIsNamedAfterTheExecutable)
+{
+    EXPECT_EQ(Settings::resourcesVariable(), "QUORVI_RESOURCES");
+    const std::pair<const char*, const char*> cases[] = {
+        { "otherapp", "OTHERAPP_RESOURCES" },
+        { "other-app.bin", "OTHER_APP_BIN_RESOURCES" },
+        { "My App 2", "MY_APP_2_RESOURCES" },
+    };
+    for (const auto& [executable, variable] : cases)
+        EXPECT_EQ(Settings::resourcesVariableFor(executable), variable) << executable;
+}
+
 // The platform names the app's own folders from the main bundle's information. The main bundle is made
 // once per process, so the check runs in a fresh one whose resources carry another name.
 TEST(Settings, appFoldersAreNamedFromTheBundleInformation)
