@@ -35,6 +35,19 @@ bool programExists(const std::string& program)
     return false;
 }
 
+// One line for the person, naming the link and why it stayed closed (written at once: other threads print too).
+std::string failureLine(const std::string& url, const std::string& program, const SubprocessResult& outcome)
+{
+    std::string line = "Cannot open " + url + ": ";
+    if (outcome.startError)
+        line += "no program " + program + " to open it (" + outcome.startError.message() + ")";
+    else if (outcome.exitStatus >= 0)
+        line += program + " exited with status " + std::to_string(outcome.exitStatus);
+    else
+        line += program + " ended without an exit status";
+    return line + "\n";
+}
+
 bool fallsBackToBrowser(const std::string& scheme)
 {
     return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "mailto";
@@ -78,8 +91,8 @@ void DesktopURLOpener::open(const std::string& url, std::function<void(bool)> co
     }
     std::thread([program = openerProgram(), url, finish] {
         auto outcome = runSubprocess({ program, url });
-        if (outcome.startError)
-            std::cerr << "URL opener: cannot start " << program << ": " << outcome.startError.message() << "\n";
+        if (!outcome.succeeded())
+            std::cerr << failureLine(url, program, outcome) << std::flush;
         finish(outcome.succeeded());
     }).detach();
 }

@@ -114,4 +114,37 @@ TEST_F(DesktopOpenerTest, reportsAnOpenerThatCannotRun)
     ASSERT_TRUE(loop->runUntil([&] { return opened.has_value(); }, 10));
     EXPECT_FALSE(*opened);
 }
+// A link that stays closed is said in one line naming it and the reason; an opened one prints nothing. The
+// opener is the desktop's own, found on the PATH as in the app.
+TEST_F(DesktopOpenerTest, saysWhichLinkStayedClosedAndWhy)
+{
+    Settings::shared().remove("urlOpenerProgram");
+    const std::string path = std::getenv("PATH");
+    const auto withOpener = folder / "with-opener", failing = folder / "failing", empty = folder / "empty";
+    for (const auto& [bin, body] : { std::pair { withOpener, "exit 0\n" }, std::pair { failing, "exit 4\n" } }) {
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << body;
+        ::chmod((bin / "xdg-open").c_str(), 0755);
+    }
+    std::filesystem::create_directories(empty);
+    const std::string url = "https://www.example.com/@dana";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        { withOpener, "" },
+        { failing, "Cannot open " + url + ": xdg-open exited with status 4\n" },
+        { empty, "Cannot open " + url + ": no program xdg-open to open it (No such file or directory)\n" },
+    };
+    for (const auto& [bin, said] : cases) {
+        SCOPED_TRACE(bin.filename());
+        ::setenv("PATH", bin.c_str(), 1);
+        testing::internal::CaptureStderr();
+        std::optional<bool> opened;
+        opener.open(url, [&](bool result) { opened = result; });
+        const bool ended = loop->runUntil([&] { return opened.has_value(); }, 10);
+        ::setenv("PATH", path.c_str(), 1);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(*opened, said.empty());
+        EXPECT_EQ(printed, said);
+    }
+}
 } // namespace
