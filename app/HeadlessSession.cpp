@@ -41,18 +41,42 @@ std::optional<std::pair<std::string, double>> splitAt(const std::string& text)
     return std::pair { text.substr(0, at), *seconds };
 }
 
-std::optional<HeadlessSession::Options::Tap> parseTap(const std::string& text)
+// "X,Y,...@SECONDS" with `count` numbers before the "@": the numbers, then the seconds.
+std::optional<std::vector<double>> parseNumbersAt(const std::string& text, std::size_t count)
 {
     auto parts = splitAt(text);
     if (!parts)
         return std::nullopt;
-    auto comma = parts->first.find(',');
-    if (comma == std::string::npos)
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto comma = parts->first.find(',', start);
+        if ((comma == std::string::npos) != (i + 1 == count))
+            return std::nullopt;
+        auto number = parseSeconds(parts->first.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (!number)
+            return std::nullopt;
+        numbers.push_back(*number);
+        start = comma + 1;
+    }
+    numbers.push_back(parts->second);
+    return numbers;
+}
+
+std::optional<HeadlessSession::Options::Tap> parseTap(const std::string& text)
+{
+    auto n = parseNumbersAt(text, 2);
+    if (!n)
         return std::nullopt;
-    auto x = parseSeconds(parts->first.substr(0, comma)), y = parseSeconds(parts->first.substr(comma + 1));
-    if (!x || !y)
+    return HeadlessSession::Options::Tap { (*n)[0], (*n)[1], (*n)[2] };
+}
+
+std::optional<HeadlessSession::Options::Drag> parseDrag(const std::string& text)
+{
+    auto n = parseNumbersAt(text, 4);
+    if (!n)
         return std::nullopt;
-    return HeadlessSession::Options::Tap { *x, *y, parts->second };
+    return HeadlessSession::Options::Drag { (*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4] };
 }
 
 bool launchPopupShown(const UIWindow& window)
@@ -67,6 +91,7 @@ std::string HeadlessSession::usage()
     return "usage: quorvi [--settings FILE] [--headless] [--dump-after SECONDS]\n"
            "              [--exit-after-launch [--launch-timeout SECONDS]]\n"
            "              [--screenshot FILE [--after SECONDS]] [--tap X,Y@SECONDS ...] [--type TEXT@SECONDS ...]\n"
+           "              [--drag X1,Y1,X2,Y2@SECONDS ...] [--close-after SECONDS]\n"
            "       quorvi --help\n"
            "  With a display (DISPLAY or WAYLAND_DISPLAY) the app opens its window; without one it runs headless.\n"
            "  --headless                run without a window even when a display is there\n"
@@ -74,6 +99,8 @@ std::string HeadlessSession::usage()
            "                            without a display the window is drawn off screen\n"
            "  --tap X,Y@SECONDS         click at the point X,Y of the window SECONDS after the start\n"
            "  --type TEXT@SECONDS       type TEXT into the focused field SECONDS after the start\n"
+           "  --drag X1,Y1,X2,Y2@SECONDS  drag from X1,Y1 to X2,Y2 (in a third of a second) SECONDS after the start\n"
+           "  --close-after SECONDS     close the window as its close button does, SECONDS after the start\n"
            "  --settings FILE           read the settings from FILE (QUORVI_SETTINGS=FILE does the same);\n"
            "                            relative folders in it are taken from FILE's folder\n"
            "  --dump-after SECONDS      print the screen once after SECONDS\n"
@@ -99,7 +126,7 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
                 error = "--settings needs a file";
                 return std::nullopt;
             }
-        } else if (argument == "--dump-after" || argument == "--launch-timeout") {
+        } else if (argument == "--dump-after" || argument == "--launch-timeout" || argument == "--close-after") {
             auto value = next();
             auto seconds = value ? parseSeconds(*value) : std::nullopt;
             if (!seconds) {
@@ -108,6 +135,8 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
             }
             if (argument == "--dump-after")
                 options.dumpAfterSeconds = *seconds;
+            else if (argument == "--close-after")
+                options.closeAfterSeconds = *seconds;
             else
                 options.launchTimeoutSeconds = *seconds;
         } else if (argument == "--headless") {
@@ -142,6 +171,14 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
                 return std::nullopt;
             }
             options.typings.push_back({ typing->first, typing->second });
+        } else if (argument == "--drag") {
+            auto value = next();
+            auto drag = value ? parseDrag(*value) : std::nullopt;
+            if (!drag) {
+                error = "--drag needs X1,Y1,X2,Y2@SECONDS";
+                return std::nullopt;
+            }
+            options.drags.push_back(*drag);
         } else if (argument == "--exit-after-launch") {
             options.exitAfterLaunch = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -151,8 +188,10 @@ std::optional<HeadlessSession::Options> HeadlessSession::parse(
             return std::nullopt;
         }
     }
-    if (options.headless && (options.screenshotFile || !options.taps.empty() || !options.typings.empty())) {
-        error = "--headless has no window for --screenshot, --tap or --type";
+    if (options.headless
+        && (options.screenshotFile || !options.taps.empty() || !options.typings.empty() || !options.drags.empty()
+            || options.closeAfterSeconds)) {
+        error = "--headless has no window for --screenshot, --tap, --type, --drag or --close-after";
         return std::nullopt;
     }
     return options;

@@ -27,8 +27,13 @@ public:
             std::string text;
             double at = 0;
         };
+        struct Drag {
+            double fromX = 0, fromY = 0, toX = 0, toY = 0, at = 0;
+        };
         std::vector<Tap> taps;
         std::vector<Typing> typings;
+        std::vector<Drag> drags;
+        std::optional<double> closeAfterSeconds; // the window closed as its close button does
     };
     // The environment variable that names a settings file when --settings does not.
     static constexpr const char* settingsVariable = "QUORVI_SETTINGS";

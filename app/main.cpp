@@ -17,8 +17,11 @@ platform::DesktopFrontEnd::Script windowScript(const HeadlessSession::Options& o
         script.taps.push_back({ { tap.x, tap.y }, tap.at });
     for (const auto& typing : options.typings)
         script.typings.push_back({ typing.text, typing.at });
+    for (const auto& drag : options.drags)
+        script.drags.push_back({ { drag.fromX, drag.fromY }, { drag.toX, drag.toY }, drag.at });
     script.screenshotFile = options.screenshotFile;
     script.screenshotAfter = options.screenshotAfterSeconds;
+    script.closeAfter = options.closeAfterSeconds;
     return script;
 }
 
@@ -28,9 +31,9 @@ std::shared_ptr<platform::DesktopFrontEnd> chooseFrontEnd(
 {
     if (options.headless)
         return nullptr;
-    if (!platform::DesktopFrontEnd::displayAvailable()) {
+    if (std::string why; !platform::DesktopFrontEnd::displayAvailable(why)) {
         if (!options.screenshotFile) {
-            std::cout << "No display found (DISPLAY or WAYLAND_DISPLAY): running headless." << std::endl;
+            std::cout << why << ": running headless." << std::endl;
             return nullptr;
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

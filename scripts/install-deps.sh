@@ -11,7 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   publicsuffix xdg-utils
   curl
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

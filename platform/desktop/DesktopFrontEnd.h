@@ -17,7 +17,8 @@ class QtRunLoopHost;
 
 // The desktop front end: a Qt application whose event loop hosts the main run loop, a PhoneWindow showing
 // the key window, text measured with the window's fonts, and the system clipboard behind the pasteboard.
-// A script of taps, typed texts and a screenshot (for documentation and checks) runs on the run loop's clock.
+// A script of taps, drags, typed texts, a screenshot and a close (for documentation and checks) runs on the
+// run loop's clock. Closing the window ends the main run loop, as quitting the app does.
 class DesktopFrontEnd : public UIApplicationFrontEnd {
 public:
     struct Script {
@@ -29,14 +30,22 @@ public:
             std::string text;
             double at = 0;
         };
+        struct Drag {
+            CGPoint from, to;
+            double at = 0;
+        };
         std::vector<Tap> taps;
         std::vector<Typing> typings;
+        std::vector<Drag> drags;
         std::optional<std::string> screenshotFile;
         double screenshotAfter = 0;
+        std::optional<double> closeAfter;
     };
 
-    // Whether a window system is there to show a window on (or an explicit Qt platform is named).
-    static bool displayAvailable();
+    // Whether a window system is there to show a window on: an explicit Qt platform, or a display named by
+    // DISPLAY or WAYLAND_DISPLAY that accepts a connection (Qt ends the process on one that does not). When
+    // there is none, `why` says so in words for the user.
+    static bool displayAvailable(std::string& why);
 
     DesktopFrontEnd(int& argc, char** argv, Script script);
     ~DesktopFrontEnd() override;
@@ -51,6 +60,7 @@ public:
 
 private:
     void runScript();
+    void scriptDrag(const Script::Drag& drag, double start);
     void takeScreenshot();
 
     int& argc_;

@@ -7,6 +7,7 @@
 #include "platform/ui/UIWindow.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -196,6 +197,13 @@ void PhoneWindow::keyPressEvent(QKeyEvent* event)
         }
     }
     update();
+}
+
+void PhoneWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (onClose_)
+        onClose_();
 }
 
 bool PhoneWindow::event(QEvent* event)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -31,6 +32,8 @@ public:
     void treeChanged();
     // Whether frames are being painted on a timer (only while something on show moves).
     bool isTicking() const { return frameTimer_.isActive(); }
+    // Called when the window is closed from outside (the window manager's close button, WM_DELETE_WINDOW).
+    void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
 
     QSize sizeHint() const override;
 
@@ -42,6 +45,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     double scale() const;
@@ -51,6 +55,7 @@ private:
     std::shared_ptr<UIWindow> window_;
     TouchTranslator touches_;
     QTimer frameTimer_; // repaints while something on show moves by itself
+    std::function<void()> onClose_;
 };
 
 } // namespace platform

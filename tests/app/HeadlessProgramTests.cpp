@@ -44,12 +44,14 @@ std::string readFile(const std::filesystem::path& path)
 // One run of the program with its output in files of the scratch folder.
 class ProgramRun {
 public:
+    // `executable` runs in `folder` (the test's own when empty).
     ProgramRun(const ScratchFolder& scratch, const std::vector<std::string>& arguments,
-        const std::map<std::string, std::string>& environment = {})
+        const std::map<std::string, std::string>& environment = {}, const std::filesystem::path& executable = program(),
+        const std::filesystem::path& folder = {})
         : out_(scratch / ("out-" + std::to_string(++count_)))
         , err_(scratch / ("err-" + std::to_string(count_)))
     {
-        std::vector<std::string> args { program().string() };
+        std::vector<std::string> args { executable.string() };
         args.insert(args.end(), arguments.begin(), arguments.end());
         // The program runs headless as on a machine without a display, also where the tests run with one.
         static const std::set<std::string> windowSystem { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" };
@@ -78,6 +80,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!folder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -110,6 +114,7 @@ public:
     }
 
     void signal(int number) const { ::kill(pid_, number); }
+    pid_t pid() const { return pid_; }
     std::string out() const { return readFile(out_); }
     std::string err() const { return readFile(err_); }
 
@@ -253,6 +258,117 @@ TEST_F(HeadlessProgram, signalsPrintTheScreenOrEndTheProgram)
         run.signal(ending);
         EXPECT_EQ(run.exitCode(10), 0) << "a clean end, though the status transfer hangs";
         EXPECT_NE(run.out().find("--- screen: SplashVC ---"), std::string::npos) << run.out();
+    }
+}
+
+// The program with a window: drawn off screen (Qt's offscreen platform), or asked for on a display.
+using WindowProgram = HeadlessProgram;
+
+// Closing the window, as a window manager's close button does, ends the program as quitting does.
+TEST_F(WindowProgram, closingTheWindowEndsTheProgram)
+{
+    devbackend::DevBackend backend;
+    ASSERT_TRUE(backend.start());
+    ProgramRun run(scratch, { "--settings", settingsFor(backend.baseURL()).string(), "--close-after", "1" },
+        { { "QT_QPA_PLATFORM", "offscreen" } });
+    EXPECT_EQ(run.exitCode(20), 0) << run.out() << run.err();
+}
+
+// A display that is named but cannot be opened is said in one line, and the app runs headless.
+TEST_F(WindowProgram, aDisplayThatCannotBeOpenedLeavesTheProgramHeadless)
+{
+    devbackend::DevBackend backend;
+    ASSERT_TRUE(backend.start());
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X999"));
+    ProgramRun run(scratch, { "--settings", settingsFor(backend.baseURL()).string(), "--exit-after-launch" },
+        { { "DISPLAY", ":999" } });
+    EXPECT_EQ(run.exitCode(30), 0) << run.out() << run.err();
+    EXPECT_NE(run.out().find("Cannot open the display :999 (DISPLAY): running headless.\n"), std::string::npos)
+        << run.out();
+    EXPECT_NE(run.out().find("Reached the tab frame."), std::string::npos) << run.out();
+}
+
+// The pid of the child of `parent` that runs the executable `name`, or -1.
+pid_t childRunning(pid_t parent, const std::string& name)
+{
+    const std::string id = std::to_string(parent);
+    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+    pid_t child = -1;
+    while (children >> child) {
+        std::error_code error;
+        auto executable = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+        if (!error && executable.filename() == name)
+            return child;
+    }
+    return -1;
+}
+
+bool loopbackPortAnswers(int port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool answered = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return answered;
+}
+
+// `make run`'s script stops the stand-in backend it started however the app ends, and returns.
+TEST_F(WindowProgram, theRunScriptStopsItsBackendHoweverTheAppEnds)
+{
+    enum class Ending { byItself, windowClosed, appTerminated, appKilled, scriptTerminated, scriptInterrupted };
+    struct Case {
+        const char* name;
+        Ending ending;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "the app ends by itself", Ending::byItself, 0 },
+        { "the window is closed", Ending::windowClosed, 0 },
+        { "the app gets SIGTERM", Ending::appTerminated, 0 },
+        { "the app is killed", Ending::appKilled, 128 + SIGKILL },
+        { "the script gets SIGTERM", Ending::scriptTerminated, 0 },
+        { "the script gets SIGINT (Ctrl+C)", Ending::scriptInterrupted, 0 },
+    };
+    const auto root = std::filesystem::path(QUORVI_RESOURCES_DIR).parent_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments { program().parent_path().string() };
+        std::map<std::string, std::string> environment;
+        if (c.ending == Ending::byItself)
+            arguments.push_back("--exit-after-launch");
+        if (c.ending == Ending::windowClosed) {
+            arguments.insert(arguments.end(), { "--close-after", "1" });
+            environment["QT_QPA_PLATFORM"] = "offscreen";
+        }
+        ProgramRun script(scratch, arguments, environment, root / "scripts" / "run.sh", root);
+        // Waiting on the script's end doubles as the bound of each look.
+        const std::string marker = "stand-in backend at http://127.0.0.1:";
+        pid_t app = -1;
+        for (int look = 0; look < 400 && app < 0 && !script.exitCode(0.05); ++look)
+            app = childRunning(script.pid(), "quorvi");
+        const auto at = script.out().find(marker);
+        ASSERT_NE(at, std::string::npos) << script.out() << script.err();
+        const int port = std::stoi(script.out().substr(at + marker.size()));
+        if (c.ending != Ending::byItself) {
+            ASSERT_GT(app, 0) << script.out() << script.err();
+            ASSERT_TRUE(loopbackPortAnswers(port));
+        }
+        for (int look = 0; look < 400 && script.out().find("Reached the tab frame.") == std::string::npos; ++look)
+            ASSERT_FALSE(script.exitCode(0.05) && c.ending != Ending::byItself) << script.out() << script.err();
+
+        if (c.ending == Ending::appTerminated || c.ending == Ending::appKilled)
+            ::kill(app, c.ending == Ending::appKilled ? SIGKILL : SIGTERM);
+        if (c.ending == Ending::scriptTerminated || c.ending == Ending::scriptInterrupted)
+            script.signal(c.ending == Ending::scriptTerminated ? SIGTERM : SIGINT);
+
+        EXPECT_EQ(script.exitCode(20), c.exitCode) << script.out() << script.err();
+        EXPECT_FALSE(loopbackPortAnswers(port)) << "the backend still runs";
+        if (app > 0) {
+            EXPECT_NE(::kill(app, 0), 0) << "the app still runs";
+        }
     }
 }
 
