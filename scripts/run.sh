@@ -51,7 +51,7 @@ sed -e "s#\"primaryBaseURL\": \"[^\"]*\"#\"primaryBaseURL\": \"$url\"#" \
 app="$build/quorvi"
 [ -x "$app" ] || app="$build/quorvi-probe"
 [ -n "$interrupted" ] && exit 130
-"$app" --settings "$work/settings.json" "$@" <&0 &
+"$app" --settings "$work/settings.json" "$@" &
 app_pid=$!
 # A signal to this script ends `wait` early: wait again until the app has ended, and end with its status.
 status=0
