@@ -28,6 +28,8 @@ void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action)
         view()->addSubview(makeButton(action));
 }
 
+void UIAlertController::setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+
 std::shared_ptr<UIAlertAction> UIAlertController::actionTitled(const std::string& title) const
 {
     for (auto& a : actions_)
@@ -47,6 +49,22 @@ void UIAlertController::addTextField(const std::function<void(UITextField&)>& co
         configure(*field);
     if (isViewLoaded())
         view()->addSubview(field);
+}
+
+std::shared_ptr<UIButton> UIAlertController::buttonFor(const UIAlertAction& action) const
+{
+    for (const auto& a : actions_)
+        if (a.get() == &action)
+            return a->button_.lock();
+    return nullptr;
+}
+
+std::shared_ptr<UIAlertAction> UIAlertController::cancelAction() const
+{
+    for (const auto& a : actions_)
+        if (a->style() == UIAlertAction::Style::cancel)
+            return a;
+    return nullptr;
 }
 
 bool UIAlertController::chooseAction(const std::shared_ptr<UIAlertAction>& action)
@@ -130,6 +148,10 @@ void UIAlertController::loadView()
 }
 
 std::optional<CGRect> UIAlertController::preferredPresentedFrame(CGRect) { return view()->frame(); }
+
+void UIAlertController::viewWillLayoutSubviews() { UIViewController::viewWillLayoutSubviews(); }
+
+void UIAlertController::layoutCard(std::optional<CGRect>) { }
 
 void UIAlertController::viewDidAppear(bool animated)
 {
