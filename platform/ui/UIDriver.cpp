@@ -227,12 +227,16 @@ std::optional<CGPoint> UIDriver::touchPoint(
     }
     // Only the part inside every ancestor takes touches (and a clipping ancestor draws only that part).
     CGRect area = view->convertRectToView(bounds, w.get());
+    if (!area.intersects(w->bounds())) {
+        why = what + " is outside the window";
+        return std::nullopt;
+    }
     for (auto up = view->superview(); up; up = up->superview()) {
         const CGRect inside = up->convertRectToView(up->bounds(), w.get());
         const double left = std::max(area.minX(), inside.minX()), right = std::min(area.maxX(), inside.maxX());
         const double top = std::max(area.minY(), inside.minY()), bottom = std::min(area.maxY(), inside.maxY());
         if (right <= left || bottom <= top) {
-            why = what + (up == w ? " is outside the window" : " is clipped away by " + describeView(*up));
+            why = what + " is clipped away by " + describeView(*up);
             return std::nullopt;
         }
         area = { left, top, right - left, bottom - top };
