@@ -66,29 +66,6 @@ std::shared_ptr<KDPopupView> showPopupView(
     if (auto nav = screen.navigationController())
         if (auto& gesture = nav->interactivePopGestureRecognizer())
             gesture->setEnabled(false);
-    auto window = popup->window();
-    // While another popup or alert is on show this one lies hidden in place (its caller can still fill or
-    // remove it) and appears on its turn; one removed before then never shows.
-    popup->setHidden(true);
-    auto appearOnTurn = [weak = std::weak_ptr<KDPopupView>(popup), animated] {
-        auto shown = weak.lock();
-        if (!shown || !shown->superview())
-            return;
-        shown->setHidden(false);
-        if (auto in = shown->window())
-            AlertQueue::of(*in).shown(shown);
-        auto appear = [shown] {
-            shown->setAlpha(1);
-            shown->setTransform(CGAffineTransform::identity());
-        };
-        if (animated)
-            UIView::animate(0.2, appear);
-        else
-            appear();
-    };
-    if (window)
-        AlertQueue::of(*window).raise(appearOnTurn);
-    else
-        appearOnTurn();
+    popup->appearOnTurn(animated);
     return popup;
 }

@@ -366,6 +366,19 @@ TEST_F(Roads, bookmarkOnlyModeBookmarksAPostIntoANewCollectionAndDeletesItThere)
         (json { { "collection", { { "collections", { { { "name", "Trips" }, { "videos", json::array() } } } } } } }));
 }
 
+// The launch notices take turns: the maintenance notice waits for the update prompt instead of lying over it.
+TEST_F(Roads, atABookmarkOnlyLaunchTheMaintenanceNoticeWaitsForTheUpdatePrompt)
+{
+    setStatus({ { "isR", true }, { "baseMaintenanceText", "Downloads are paused for maintenance." } });
+    launchToTabFrame();
+    EXPECT_EQ(popupTitles(), std::vector<std::string> { "Update Available" });
+    tapButton("Cancel");
+    ASSERT_TRUE(waitFor([&] { return !popupTitles().empty(); })) << driver().dump();
+    EXPECT_EQ(popupTitles(), std::vector<std::string> { "Downloads are paused for maintenance." });
+    tapButton("OK");
+    EXPECT_TRUE(popupTitles().empty()) << driver().dump();
+}
+
 TEST_F(Roads, aLaunchPromotionIsFollowedByTheUpdatePromptAndStaysAwayOnceDeclined)
 {
     const json moveApp { { "show", true }, { "showToAllUsers", true }, { "title", "Try Photo Lab" },
