@@ -87,10 +87,10 @@ TEST_F(LaunchPromotion, theOtherExitsEndTheLaunchOffers)
         EXPECT_FALSE(updateOverlay());
     }
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolean("ds-lumen-1"));
-    // A second launch after "Don't Show Again": no promotion, the offers at once.
+    // A second launch after "Don't Show Again": no promotion, the offers at once (the notice after the prompt).
     open();
     EXPECT_TRUE(promotions().empty());
-    EXPECT_EQ(popups(), (std::vector<std::string> { maintenancePopup, updatePopup }));
+    EXPECT_EQ(popups(), (std::vector<std::string> { updatePopup }));
 }
 
 TEST_F(LaunchPromotion, noPromotionUnlessShownToAllUsers)
@@ -114,7 +114,7 @@ TEST_F(LaunchPromotion, noPromotionUnlessShownToAllUsers)
         appStatus.moveApp = c.app;
         open();
         EXPECT_TRUE(promotions().empty());
-        EXPECT_EQ(popups(), (std::vector<std::string> { maintenancePopup, updatePopup }));
+        EXPECT_EQ(popups(), (std::vector<std::string> { updatePopup })) << "the maintenance notice waits for it";
     }
 }
 
