@@ -1,5 +1,6 @@
 #include "uikit/KDPopupView.h"
 
+#include "platform/ui/AlertQueue.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIAction.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/UIStackView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIVisualEffectView.h"
+#include "platform/ui/UIWindow.h"
 #include "uikit/ScaleOut.h"
 
 #include <algorithm>
@@ -175,6 +177,54 @@ void KDPopupView::dismissPopup(std::function<void()> then)
         if (then)
             then();
     });
+}
+
+void KDPopupView::appearOnTurn(bool animated)
+{
+    auto in = window();
+    if (!in) {
+        awaitingWindow_ = true;
+        appear(animated);
+        return;
+    }
+    setHidden(true);
+    AlertQueue::of(*in).raise([weak = weakAs<KDPopupView>(), animated] {
+        // One removed before its turn never shows.
+        if (auto popup = weak.lock(); popup && popup->superview())
+            popup->appear(animated);
+    });
+}
+
+void KDPopupView::appear(bool animated)
+{
+    setHidden(false);
+    if (auto in = window())
+        AlertQueue::of(*in).shown(sharedAs<UIView>());
+    auto self = sharedAs<KDPopupView>();
+    auto settle = [self] {
+        self->setAlpha(1);
+        self->setTransform(CGAffineTransform::identity());
+    };
+    if (animated)
+        UIView::animate(0.2, settle);
+    else
+        settle();
+}
+
+void KDPopupView::didMoveToWindow()
+{
+    UIView::didMoveToWindow();
+    auto in = window();
+    if (!in || !awaitingWindow_)
+        return;
+    awaitingWindow_ = false;
+    auto& queue = AlertQueue::of(*in);
+    if (!queue.isShowing() && queue.waiting() == 0) {
+        queue.shown(sharedAs<UIView>());
+        return;
+    }
+    // Another came to the window first: this one waits for it.
+    appearOnTurn(false);
 }
 
 void KDPopupView::layoutSubviews()

@@ -33,7 +33,12 @@ public:
     // Animates the popup away and removes it; `then` runs once it is gone.
     void dismissPopup(std::function<void()> then);
 
+    // Shows the popup when no other popup or alert of its window is on show, else when its turn comes (it lies
+    // hidden in place until then). A popup not yet in a window shows at once and takes its turn on joining one.
+    void appearOnTurn(bool animated);
+
     void layoutSubviews() override;
+    void didMoveToWindow() override;
 
     std::shared_ptr<platform::UIView> contentView;
     std::weak_ptr<platform::UIView> containerView;
@@ -51,7 +56,9 @@ private:
     std::shared_ptr<platform::UIView> makeSeparator(KDBackgroundStyle style);
     std::shared_ptr<platform::UIView> makeButton(const KDPopupButtonModel& model);
     void layoutCard();
+    void appear(bool animated);
 
     // A second tap while the popup is leaving must not run an action again.
     bool dismissing_ = false;
+    bool awaitingWindow_ = false;
 };

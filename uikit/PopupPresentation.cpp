@@ -1,9 +1,11 @@
 #include "uikit/PopupPresentation.h"
 
+#include "platform/ui/AlertQueue.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIWindow.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/KDPopupViewController.h"
 
@@ -11,12 +13,9 @@
 
 using namespace platform;
 
-void showPopup(UIViewController& screen, const KDPopupDataModel& data, bool asOverlay)
+namespace {
+void presentPopupScreen(UIViewController& screen, const KDPopupDataModel& data)
 {
-    if (asOverlay) {
-        showPopupView(screen, data, false, true);
-        return;
-    }
     auto storyboard = UIStoryboard::load("KDPopupStoryboard");
     auto popupScreen
         = storyboard ? storyboard.value()->instantiate<KDPopupViewController>("KDPopupViewController") : nullptr;
@@ -29,6 +28,29 @@ void showPopup(UIViewController& screen, const KDPopupDataModel& data, bool asOv
     }
     popupScreen->kdPopupData = data;
     screen.present(popupScreen, false);
+}
+} // namespace
+
+void showPopup(UIViewController& screen, const KDPopupDataModel& data, bool asOverlay)
+{
+    if (asOverlay) {
+        showPopupView(screen, data, false, true);
+        return;
+    }
+    auto window = screen.isViewLoaded() ? screen.view()->window() : nullptr;
+    if (!window) {
+        presentPopupScreen(screen, data);
+        return;
+    }
+    // While another popup or alert is on show this one waits its turn; by then the screen may present
+    // something else, and the popup goes over that.
+    AlertQueue::of(*window).raise([weak = screen.weakAs<UIViewController>(), data] {
+        auto host = weak.lock();
+        while (host && host->presentedViewController() && !host->presentedViewController()->isBeingDismissed())
+            host = host->presentedViewController();
+        if (host)
+            presentPopupScreen(*host, data);
+    });
 }
 
 std::shared_ptr<KDPopupView> showPopupView(
@@ -44,13 +66,6 @@ std::shared_ptr<KDPopupView> showPopupView(
     if (auto nav = screen.navigationController())
         if (auto& gesture = nav->interactivePopGestureRecognizer())
             gesture->setEnabled(false);
-    auto appear = [popup] {
-        popup->setAlpha(1);
-        popup->setTransform(CGAffineTransform::identity());
-    };
-    if (animated)
-        UIView::animate(0.2, appear);
-    else
-        appear();
+    popup->appearOnTurn(animated);
     return popup;
 }

@@ -87,8 +87,7 @@ ContentPainter::ContentPainter(QPainter& painter)
 
 double ContentPainter::swipeActionsWidth(const UITableView& table)
 {
-    auto configuration = table.swipeConfiguration();
-    return configuration ? swipeActionWidth * static_cast<double>(configuration->actions.size()) : 0;
+    return table.swipeActionsWidth();
 }
 
 bool ContentPainter::isMoving(const UIView& view)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CGGeometry.h"
+#include "platform/ui/UITableView.h"
 
 #include <QRectF>
 
@@ -27,7 +28,7 @@ class UIVisualEffectView;
 class ContentPainter {
 public:
     // The width each trailing swipe action takes beside its row.
-    static constexpr double swipeActionWidth = 80;
+    static constexpr double swipeActionWidth = UITableView::swipeActionWidth;
     static double swipeActionsWidth(const UITableView& table);
 
     explicit ContentPainter(QPainter& painter);

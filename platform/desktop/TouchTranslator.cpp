@@ -1,15 +1,11 @@
 #include "platform/desktop/TouchTranslator.h"
 
-#include "platform/desktop/ContentPainter.h"
 #include "platform/desktop/FieldGeometry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TextCharacters.h"
+#include "platform/ui/TouchRoute.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UICollectionView.h"
-#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UITabBar.h"
-#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
@@ -245,89 +241,11 @@ std::shared_ptr<UINavigationController> TouchTranslator::backSwipeNavigation() c
     return top ? top->navigationController() : nullptr;
 }
 
-bool TouchTranslator::tapSwipeAction(CGPoint point)
-{
-    // A tap while a row shows its actions either chooses one or closes the actions.
-    bool handled = false;
-    std::function<void(const std::shared_ptr<UIView>&)> visit = [&](const std::shared_ptr<UIView>& v) {
-        if (handled || v->isHidden())
-            return;
-        if (auto table = std::dynamic_pointer_cast<UITableView>(v); table && table->swipedRow()) {
-            handled = true;
-            auto cell = table->cellForRow(*table->swipedRow());
-            CGPoint local = window_->convertPointToView(point, table.get());
-            if (cell) {
-                CGRect row = cell->frame();
-                const double fromRight = row.maxX() - local.x;
-                const double width = ContentPainter::swipeActionsWidth(*table);
-                if (local.y >= row.minY() && local.y < row.maxY() && fromRight >= 0 && fromRight < width) {
-                    table->userTapSwipeAction(static_cast<std::size_t>(fromRight / ContentPainter::swipeActionWidth));
-                    return;
-                }
-            }
-            table->userCloseSwipe();
-            return;
-        }
-        for (const auto& sub : v->subviews())
-            visit(sub);
-    };
-    visit(window_);
-    return handled;
-}
-
 void TouchTranslator::deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point)
 {
-    if (tapSwipeAction(point))
-        return;
-    // As the platform routes a touch: the first control from the touched view upwards, else the nearest
-    // tap recognizer, a list's cell, or the tab bar's item.
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<UIControl>(v)) {
-            if (!control->isEnabled())
-                return;
-            if (auto field = std::dynamic_pointer_cast<UITextField>(control)) {
-                field->becomeFirstResponder();
-                if (field->isEditing() && field == field_.lock())
-                    field->setSelectedTextRange(UITextRange { fieldAnchor_, fieldAnchor_ });
-            } else {
-                control->sendActions(UIControlEvents::touchUpInside);
-                control->sendActions(UIControlEvents::primaryActionTriggered);
-            }
-            return;
-        }
-        for (auto& recognizer : v->gestureRecognizers())
-            if (recognizer->isEnabled()) {
-                recognizer->recognize();
-                return;
-            }
-        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(v)) {
-            if (auto table = std::dynamic_pointer_cast<UITableView>(cell->superview()))
-                if (auto ip = table->indexPathForCell(*cell)) {
-                    table->userSelectRow(*ip);
-                    return;
-                }
-        }
-        if (auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(v)) {
-            if (auto collection = std::dynamic_pointer_cast<UICollectionView>(cell->superview()))
-                if (auto ip = collection->indexPathForCell(*cell)) {
-                    collection->userSelectItem(*ip);
-                    return;
-                }
-        }
-        if (auto bar = std::dynamic_pointer_cast<UITabBar>(v)) {
-            const auto& items = bar->items();
-            for (auto up = bar->superview(); up && !items.empty(); up = up->superview())
-                if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(up->owningViewController())) {
-                    CGPoint local = window_->convertPointToView(point, bar.get());
-                    auto index = static_cast<std::size_t>(std::clamp(
-                        local.x / bar->bounds().width() * double(items.size()), 0.0, double(items.size() - 1)));
-                    if (index < tabs->viewControllers().size())
-                        tabs->setSelectedIndex(index);
-                    return;
-                }
-            return;
-        }
-    }
+    const auto tap = TouchRoute::deliver(*window_, hit, point);
+    if (tap.field && tap.field->isEditing() && tap.field == field_.lock())
+        tap.field->setSelectedTextRange(UITextRange { fieldAnchor_, fieldAnchor_ });
 }
 
 bool TouchTranslator::typeText(const std::string& text)
@@ -356,6 +274,8 @@ bool TouchTranslator::returnKey()
 
 bool TouchTranslator::escape()
 {
+    if (TouchRoute::escape(*window_))
+        return true;
     auto field = focusedField(*window_);
     return field && (field->resignFirstResponder() || true);
 }

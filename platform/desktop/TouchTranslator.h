@@ -48,7 +48,6 @@ private:
     void beginDrag(CGPoint point);
     void dragScroll(CGPoint point);
     void endScroll(CGPoint point);
-    bool tapSwipeAction(CGPoint point);
     void deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point);
     std::shared_ptr<UINavigationController> backSwipeNavigation() const;
     void setPressed(bool pressed);

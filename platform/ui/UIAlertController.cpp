@@ -7,6 +7,17 @@
 
 namespace platform {
 
+namespace {
+constexpr double alertWidth = 270;
+constexpr double sheetMargin = 8;
+constexpr double sheetBottom = 34;
+constexpr double textMargin = 16;
+constexpr double fieldHeight = 30;
+constexpr double fieldGap = 8;
+constexpr double fieldTextInset = 6;
+constexpr double buttonHeight = 44;
+} // namespace
+
 std::shared_ptr<UIAlertController> UIAlertController::make(
     std::optional<std::string> title, std::optional<std::string> message, Style style)
 {
@@ -17,6 +28,15 @@ std::shared_ptr<UIAlertController> UIAlertController::make(
     // Alerts float over the screen that shows them; that screen does not disappear.
     alert->setModalPresentationStyle(UIModalPresentationStyle::overFullScreen);
     return alert;
+}
+
+void UIAlertController::setMessage(std::optional<std::string> message)
+{
+    message_ = std::move(message);
+    if (messageLabel_)
+        messageLabel_->setText(message_);
+    if (isViewLoaded())
+        view()->setNeedsLayout();
 }
 
 void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action)
@@ -40,13 +60,29 @@ void UIAlertController::addTextField(const std::function<void(UITextField&)>& co
 {
     if (style_ != Style::alert)
         return; // action sheets have no text fields
+    // Each field sits in its own box: a thin rounded border with the text inset from it.
+    auto box = std::make_shared<UIView>(CGRect { 0, 0, alertWidth - 2 * textMargin, fieldHeight });
+    box->setBackgroundColor(UIColor::white());
+    box->layer()->setBorderWidth(1);
+    box->layer()->setBorderColor(UIColor::rgb255(199, 199, 204));
+    box->layer()->setCornerRadius(5);
     auto field = std::make_shared<UITextField>();
-    field->setFrame({ 0, 0, 238, 30 });
+    field->setFont(UIFont::systemFont(13));
+    box->addSubview(field);
     textFields_.push_back(field);
+    fieldBoxes_.push_back(box);
     if (configure)
         configure(*field);
     if (isViewLoaded())
-        view()->addSubview(field);
+        view()->addSubview(box);
+}
+
+std::shared_ptr<UIButton> UIAlertController::buttonFor(const UIAlertAction& action) const
+{
+    for (const auto& a : actions_)
+        if (a.get() == &action)
+            return a->button_.lock();
+    return nullptr;
 }
 
 bool UIAlertController::chooseAction(const std::shared_ptr<UIAlertAction>& action)
@@ -64,12 +100,24 @@ bool UIAlertController::chooseAction(const std::shared_ptr<UIAlertAction>& actio
     return true;
 }
 
+std::shared_ptr<UIAlertAction> UIAlertController::cancelAction() const
+{
+    for (const auto& a : actions_)
+        if (a->style() == UIAlertAction::Style::cancel)
+            return a;
+    return nullptr;
+}
+
 std::shared_ptr<UIButton> UIAlertController::makeButton(const std::shared_ptr<UIAlertAction>& action)
 {
     auto button = std::make_shared<UIButton>();
     button->setTitle(action->title(), UIControlState::normal);
-    if (action->style() == UIAlertAction::Style::destructive)
-        button->setTitleColor(UIColor::systemRed(), UIControlState::normal);
+    const bool destructive = action->style() == UIAlertAction::Style::destructive;
+    button->setTitleColor(destructive ? UIColor::systemRed() : UIColor::systemBlue(), UIControlState::normal);
+    // A disabled action reads as one: its title greyed out.
+    button->setTitleColor(UIColor::rgb255(60, 60, 67, 0.3), UIControlState::disabled);
+    button->titleLabel()->setFont(UIFont::systemFont(
+        17, action->style() == UIAlertAction::Style::cancel ? UIFont::Weight::semibold : UIFont::Weight::regular));
     button->setEnabled(action->isEnabled());
     std::weak_ptr<UIAlertController> weakSelf = sharedAs<UIAlertController>();
     std::weak_ptr<UIAlertAction> weakAction = action;
@@ -86,50 +134,84 @@ std::shared_ptr<UIButton> UIAlertController::makeButton(const std::shared_ptr<UI
 
 void UIAlertController::loadView()
 {
-    // The card: a column of texts, fields and buttons, centred for alerts and at the bottom for sheets.
-    CGRect screen = UIScreen::main().bounds();
-    const double width = style_ == Style::alert ? 270 : screen.width() - 16;
-    auto card = std::make_shared<UIView>(CGRect { 0, 0, width, 0 });
+    auto card = std::make_shared<UIView>(CGRect { 0, 0, alertWidth, 0 });
     card->setBackgroundColor(UIColor::white());
     card->layer()->setCornerRadius(14);
     setView(card);
-    double y = 0;
-    auto place = [&](const std::shared_ptr<UIView>& v, double height) {
-        v->setFrame({ 0, y, width, height });
-        card->addSubview(v);
-        y += height;
-    };
-    // Title and message wrap onto as many lines as they need, inside the card's side margins, and the card
-    // grows with them.
-    constexpr double margin = 16;
-    auto placeText = [&](const std::shared_ptr<UILabel>& label, double padding, double least) {
-        label->setNumberOfLines(0);
-        label->setTextAlignment(NSTextAlignment::center);
-        const double height = std::max(least, label->sizeThatFits(width - 2 * margin).height + padding);
-        place(label, height);
-        label->setFrame({ margin, label->frame().minY(), width - 2 * margin, height });
-    };
     if (alertTitle_) {
-        auto label = std::make_shared<UILabel>();
-        label->setText(alertTitle_);
-        label->setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
-        placeText(label, 22, 44);
+        titleLabel_ = std::make_shared<UILabel>();
+        titleLabel_->setText(alertTitle_);
+        titleLabel_->setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
+        card->addSubview(titleLabel_);
     }
-    if (message_) {
-        auto label = std::make_shared<UILabel>();
-        label->setText(message_);
-        label->setFont(UIFont::systemFont(13));
-        placeText(label, 4, 20);
-    }
-    for (auto& f : textFields_)
-        place(f, 30);
+    messageLabel_ = std::make_shared<UILabel>();
+    messageLabel_->setText(message_);
+    messageLabel_->setFont(UIFont::systemFont(13));
+    card->addSubview(messageLabel_);
+    for (auto& label : { titleLabel_, messageLabel_ })
+        if (label) {
+            label->setNumberOfLines(0);
+            label->setTextAlignment(NSTextAlignment::center);
+        }
+    for (auto& box : fieldBoxes_)
+        card->addSubview(box);
     for (auto& a : actions_)
-        place(makeButton(a), 44);
-    double top = style_ == Style::alert ? (screen.height() - y) / 2 : screen.height() - y - 34;
-    card->setFrame({ (screen.width() - width) / 2, top, width, y });
+        card->addSubview(makeButton(a));
+    layoutCard();
 }
 
-std::optional<CGRect> UIAlertController::preferredPresentedFrame(CGRect) { return view()->frame(); }
+// The card: a column of texts, fields and buttons, centred for alerts and at the bottom for sheets. It is laid
+// out again whenever its content changes (an action, a field or a view of the caller's added), so what is
+// added after the view was loaded is placed like the rest.
+void UIAlertController::layoutCard(std::optional<CGRect> within)
+{
+    if (!isViewLoaded())
+        return;
+    auto card = view();
+    const auto superview = card->superview();
+    const CGRect area = within ? *within : superview ? superview->bounds() : UIScreen::main().bounds();
+    const double width = style_ == Style::alert ? alertWidth : area.width() - 2 * sheetMargin;
+    const double textWidth = width - 2 * textMargin;
+    double y = 0;
+    // Title and message wrap onto as many lines as they need, inside the card's side margins.
+    auto placeText = [&](const std::shared_ptr<UILabel>& label, double padding, double least) {
+        const double height = std::max(least, label->sizeThatFits(textWidth).height + padding);
+        label->setFrame({ textMargin, y, textWidth, height });
+        y += height;
+    };
+    if (titleLabel_)
+        placeText(titleLabel_, 22, 44);
+    if (message_)
+        placeText(messageLabel_, 4, 20);
+    messageLabel_->setHidden(!message_);
+    for (std::size_t i = 0; i < fieldBoxes_.size(); ++i) {
+        y += i == 0 ? fieldGap : fieldGap / 2;
+        fieldBoxes_[i]->setFrame({ textMargin, y, textWidth, fieldHeight });
+        textFields_[i]->setFrame({ fieldTextInset, 0, textWidth - 2 * fieldTextInset, fieldHeight });
+        y += fieldHeight;
+    }
+    if (!fieldBoxes_.empty())
+        y += fieldGap * 2;
+    for (auto& a : actions_)
+        if (auto button = a->button_.lock()) {
+            button->setFrame({ 0, y, width, buttonHeight });
+            y += buttonHeight;
+        }
+    const double top = style_ == Style::alert ? (area.height() - y) / 2 : area.height() - y - sheetBottom;
+    card->setFrame({ area.minX() + (area.width() - width) / 2, area.minY() + top, width, y });
+}
+
+void UIAlertController::viewWillLayoutSubviews()
+{
+    UIViewController::viewWillLayoutSubviews();
+    layoutCard();
+}
+
+std::optional<CGRect> UIAlertController::preferredPresentedFrame(CGRect container)
+{
+    layoutCard(container);
+    return view()->frame();
+}
 
 void UIAlertController::viewDidAppear(bool animated)
 {

@@ -15,7 +15,8 @@ namespace platform {
 
 // A system alert or action sheet: a title, a message, text fields (alerts only) and actions. Choosing an
 // enabled action dismisses the alert (animated) and runs the action's handler once the alert is gone.
-// Its view shows the texts, fields and one button per action; callers may add views of their own to it.
+// Its view shows the texts, fields (each in its box) and one button per action; callers may add views of their
+// own to it. The card is laid out again whenever what it holds changes, for the window and the tests alike.
 class UIAlertController : public UIViewController {
 public:
     enum class Style { actionSheet, alert };
@@ -25,7 +26,7 @@ public:
 
     const std::optional<std::string>& alertTitle() const { return alertTitle_; }
     const std::optional<std::string>& message() const { return message_; }
-    void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+    void setMessage(std::optional<std::string> message);
     Style preferredStyle() const { return style_; }
 
     void addAction(const std::shared_ptr<UIAlertAction>& action);
@@ -35,21 +36,29 @@ public:
     void addTextField(const std::function<void(UITextField&)>& configure);
     const std::vector<std::shared_ptr<UITextField>>& textFields() const { return textFields_; }
 
+    // The button that shows the action on the alert's view (null before the view is loaded).
+    std::shared_ptr<UIButton> buttonFor(const UIAlertAction& action) const;
+    // The action a person's Escape chooses: the one of cancel style; null when there is none.
+    std::shared_ptr<UIAlertAction> cancelAction() const;
     // What a tap on the action's button does; false when the action is not enabled or not this alert's.
     bool chooseAction(const std::shared_ptr<UIAlertAction>& action);
 
     void loadView() override;
+    void viewWillLayoutSubviews() override;
     std::optional<CGRect> preferredPresentedFrame(CGRect container) override;
     void viewDidAppear(bool animated) override;
 
 private:
     std::shared_ptr<UIButton> makeButton(const std::shared_ptr<UIAlertAction>& action);
+    void layoutCard(std::optional<CGRect> area = std::nullopt);
 
     std::optional<std::string> alertTitle_;
     std::optional<std::string> message_;
     Style style_ = Style::alert;
     std::vector<std::shared_ptr<UIAlertAction>> actions_;
     std::vector<std::shared_ptr<UITextField>> textFields_;
+    std::vector<std::shared_ptr<UIView>> fieldBoxes_;
+    std::shared_ptr<UILabel> titleLabel_, messageLabel_;
     bool choosing_ = false;
 };
 

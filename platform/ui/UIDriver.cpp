@@ -2,12 +2,14 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TextCharacters.h"
+#include "platform/ui/TouchRoute.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBar.h"
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
@@ -179,73 +181,98 @@ std::shared_ptr<UIAlertController> UIDriver::alert() const
 
 // Touch -------------------------------------------------------------------------------------------------
 
-bool UIDriver::reachablePoint(const std::shared_ptr<UIView>& view, CGPoint local, std::string& why) const
+namespace {
+std::string describeView(const UIView& view)
+{
+    std::ostringstream out;
+    view.describe(out);
+    return out.str();
+}
+
+bool touches(const std::shared_ptr<UIView>& hit, const std::shared_ptr<UIView>& view)
+{
+    return hit && (hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()));
+}
+
+std::string sizeText(CGSize size)
+{
+    std::ostringstream out;
+    out << size.width << " x " << size.height;
+    return out.str();
+}
+} // namespace
+
+std::optional<CGPoint> UIDriver::touchPoint(
+    const std::shared_ptr<UIView>& view, const std::string& what, std::string& why) const
 {
     auto w = window();
-    if (!w || !view || view->window() != w) {
-        why = "the view is not in the window";
-        return false;
+    if (!view) {
+        why = what + " does not exist";
+        return std::nullopt;
+    }
+    if (!w || view->window() != w) {
+        why = what + " is not in the window";
+        return std::nullopt;
     }
     w->layoutIfNeeded();
-    if (!view->isVisibleInHierarchy()) {
-        why = "the view is hidden";
-        return false;
+    for (auto v = view; v; v = v->superview())
+        if (v->isHidden() || v->alpha() <= 0.01) {
+            why = what + (v == view ? " is hidden" : " is hidden with " + describeView(*v));
+            return std::nullopt;
+        }
+    const CGRect bounds = view->bounds();
+    if (bounds.isEmpty()) {
+        why = what + " is " + sizeText(bounds.size);
+        return std::nullopt;
     }
-    CGPoint point = view->convertPointToView(local, w.get());
-    auto hit = w->hitTest(point);
-    if (!hit) {
-        why = "no view takes touches there";
-        return false;
+    // Only the part inside every ancestor takes touches (and a clipping ancestor draws only that part).
+    CGRect area = view->convertRectToView(bounds, w.get());
+    if (!area.intersects(w->bounds())) {
+        why = what + " is outside the window";
+        return std::nullopt;
     }
-    if (hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()))
-        return true;
-    std::ostringstream covered;
-    hit->describe(covered);
-    why = "the view is covered by " + covered.str();
-    return false;
+    for (auto up = view->superview(); up; up = up->superview()) {
+        const CGRect inside = up->convertRectToView(up->bounds(), w.get());
+        const double left = std::max(area.minX(), inside.minX()), right = std::min(area.maxX(), inside.maxX());
+        const double top = std::max(area.minY(), inside.minY()), bottom = std::min(area.maxY(), inside.maxY());
+        if (right <= left || bottom <= top) {
+            why = what + " is clipped away by " + describeView(*up);
+            return std::nullopt;
+        }
+        area = { left, top, right - left, bottom - top };
+    }
+    // The middle first; a finger moves to an uncovered part of a partly covered view.
+    std::shared_ptr<UIView> cover;
+    for (double fy : { 0.5, 0.2, 0.8 })
+        for (double fx : { 0.5, 0.2, 0.8 }) {
+            const CGPoint point { area.minX() + fx * area.width(), area.minY() + fy * area.height() };
+            auto hit = w->hitTest(point);
+            if (touches(hit, view))
+                return point;
+            if (fx == 0.5 && fy == 0.5)
+                cover = hit;
+        }
+    why = what + (cover ? " is covered by " + describeView(*cover) : " takes no touches");
+    return std::nullopt;
 }
 
-bool UIDriver::reachable(const std::shared_ptr<UIView>& view, std::string& why) const
+bool UIDriver::tapAt(CGPoint point, const std::string& what)
 {
-    if (!view) {
-        why = "no view";
-        return false;
-    }
-    CGRect b = view->bounds();
-    return reachablePoint(view, { b.midX(), b.midY() }, why);
+    auto tapped = TouchRoute::tapAt(*window(), point);
+    if (!tapped.delivered)
+        return fail("cannot tap " + what + ": " + tapped.refusal);
+    settle();
+    return true;
 }
 
-bool UIDriver::tap(const std::shared_ptr<UIView>& view)
+bool UIDriver::tap(const std::shared_ptr<UIView>& view, const std::string& what)
 {
     std::string why;
-    if (!reachable(view, why))
+    const std::string named = what.empty() && view ? "the view " + describeView(*view) : what;
+    auto point = touchPoint(view, named.empty() ? "the view" : named, why);
+    if (!point)
         return fail("cannot tap: " + why);
-    auto w = window();
-    CGRect b = view->bounds();
-    auto hit = w->hitTest(view->convertPointToView({ b.midX(), b.midY() }, w.get()));
-    // The touch goes to the first control from the touched view upwards; without one, to the nearest tap
-    // recognizer.
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<UIControl>(v)) {
-            if (!control->isEnabled())
-                return fail("cannot tap: the control is disabled");
-            if (auto field = std::dynamic_pointer_cast<UITextField>(control)) {
-                field->becomeFirstResponder();
-            } else {
-                control->sendActions(UIControlEvents::touchUpInside);
-                control->sendActions(UIControlEvents::primaryActionTriggered);
-            }
-            settle();
-            return true;
-        }
-        for (auto& recognizer : v->gestureRecognizers())
-            if (recognizer->isEnabled()) {
-                recognizer->recognize();
-                settle();
-                return true;
-            }
-    }
-    return fail("cannot tap: nothing there handles a tap");
+    return tapAt(*point, named);
 }
 
 bool UIDriver::tapButton(const std::string& title)
@@ -253,7 +280,7 @@ bool UIDriver::tapButton(const std::string& title)
     auto b = button(title);
     if (!b)
         return fail("no button titled \"" + title + "\" is on show");
-    return tap(b);
+    return tap(b, "the button \"" + title + "\"");
 }
 
 bool UIDriver::tapAlertAction(const std::string& title)
@@ -268,10 +295,8 @@ bool UIDriver::tapAlertAction(const std::string& title)
             titles += (titles.empty() ? "" : ", ") + each->title().value_or("(untitled)");
         return fail("the alert has no action \"" + title + "\"; it has " + titles);
     }
-    if (!a->chooseAction(action))
-        return fail("the alert action \"" + title + "\" is disabled");
-    settle();
-    return true;
+    // A person taps the action's button where the alert draws it.
+    return tap(a->buttonFor(*action), "the action \"" + title + "\"");
 }
 
 // Keyboard ----------------------------------------------------------------------------------------------
@@ -324,6 +349,21 @@ bool UIDriver::pressReturn(const std::shared_ptr<UITextField>& field)
     return true;
 }
 
+bool UIDriver::pressEscape()
+{
+    auto w = window();
+    if (!w)
+        return fail("cannot press Escape: no window");
+    if (!TouchRoute::escape(*w)) {
+        auto field = std::dynamic_pointer_cast<UITextField>(w->firstResponder());
+        if (!field || !field->isEditing())
+            return fail("Escape does nothing here: no alert with a cancel action is on show and no field is editing");
+        field->resignFirstResponder();
+    }
+    settle();
+    return true;
+}
+
 // Lists -------------------------------------------------------------------------------------------------
 
 bool UIDriver::scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint target)
@@ -333,7 +373,7 @@ bool UIDriver::scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint
         return fail("cannot scroll: the scroll view is not on show");
     if (!scrollView->isScrollEnabled())
         return fail("cannot scroll: scrolling is off");
-    if (!reachable(scrollView, why))
+    if (!touchPoint(scrollView, "the scroll view", why))
         return fail("cannot scroll: " + why);
     CGPoint max = scrollView->maximumContentOffset();
     target = { std::clamp(target.x, 0.0, max.x), std::clamp(target.y, 0.0, max.y) };
@@ -380,13 +420,7 @@ bool UIDriver::selectRow(const std::shared_ptr<UITableView>& table, const IndexP
 {
     if (!scrollToRow(table, ip))
         return false;
-    std::string why;
-    if (!reachable(table->cellForRow(ip), why))
-        return fail("cannot select row " + ip.description() + ": " + why);
-    if (!table->userSelectRow(ip))
-        return fail("the table did not select row " + ip.description());
-    settle();
-    return true;
+    return tap(table->cellForRow(ip), "row " + ip.description());
 }
 
 std::shared_ptr<UISwipeActionsConfiguration> UIDriver::swipeRow(
@@ -395,8 +429,8 @@ std::shared_ptr<UISwipeActionsConfiguration> UIDriver::swipeRow(
     if (!scrollToRow(table, ip))
         return nullptr;
     std::string why;
-    if (!reachable(table->cellForRow(ip), why)) {
-        fail("cannot swipe row " + ip.description() + ": " + why);
+    if (!touchPoint(table->cellForRow(ip), "row " + ip.description(), why)) {
+        fail("cannot swipe: " + why);
         return nullptr;
     }
     auto configuration = table->userSwipeRow(ip);
@@ -408,10 +442,20 @@ std::shared_ptr<UISwipeActionsConfiguration> UIDriver::swipeRow(
 
 bool UIDriver::tapSwipeAction(const std::shared_ptr<UITableView>& table, std::size_t index)
 {
-    if (!table || !table->userTapSwipeAction(index))
-        return fail("no open swipe action " + std::to_string(index));
-    settle();
-    return true;
+    const std::string what = "swipe action " + std::to_string(index);
+    const CGRect drawn = table ? table->swipeActionRect(index) : CGRect {};
+    if (drawn.isEmpty())
+        return fail("no open " + what);
+    // The actions are drawn beside the row, inside the table: the tap must reach the table there.
+    std::string why;
+    if (!touchPoint(table, "the table", why))
+        return fail("cannot tap " + what + ": " + why);
+    auto w = window();
+    const CGPoint point = table->convertPointToView({ drawn.midX(), drawn.midY() }, w.get());
+    if (auto hit = w->hitTest(point); !touches(hit, table))
+        return fail(
+            "cannot tap " + what + ": it is covered by " + (hit ? describeView(*hit) : "nothing that takes touches"));
+    return tapAt(point, what);
 }
 
 bool UIDriver::scrollToItem(const std::shared_ptr<UICollectionView>& collection, const IndexPath& ip)
@@ -439,13 +483,7 @@ bool UIDriver::selectItem(const std::shared_ptr<UICollectionView>& collection, c
 {
     if (!scrollToItem(collection, ip))
         return false;
-    std::string why;
-    if (!reachable(collection->cellForItem(ip), why))
-        return fail("cannot select item " + ip.description() + ": " + why);
-    if (!collection->userSelectItem(ip))
-        return fail("the collection view did not select item " + ip.description());
-    settle();
-    return true;
+    return tap(collection->cellForItem(ip), "item " + ip.description());
 }
 
 bool UIDriver::swipePage(const std::shared_ptr<UICollectionView>& collection, bool forward)
@@ -499,12 +537,16 @@ bool UIDriver::selectTab(const std::shared_ptr<UITabBarController>& tabs, std::s
         return fail("no tab " + std::to_string(index));
     if (!tabs->isTabBarOnScreen())
         return fail("cannot select a tab: the tab bar is hidden");
+    auto bar = tabs->tabBar();
     std::string why;
-    if (!reachable(tabs->tabBar(), why))
+    if (!touchPoint(bar, "the tab bar", why))
         return fail("cannot select a tab: " + why);
-    tabs->setSelectedIndex(index);
-    settle();
-    return true;
+    auto w = window();
+    const CGPoint point = bar->convertPointToView(TouchRoute::tabItemCentre(*bar, index), w.get());
+    if (auto hit = w->hitTest(point); !touches(hit, bar))
+        return fail("cannot select tab " + std::to_string(index) + ": it is covered by "
+            + (hit ? describeView(*hit) : "nothing that takes touches"));
+    return tapAt(point, "tab " + std::to_string(index));
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ public:
     std::shared_ptr<UIAlertController> alert() const;
 
     // Touch.
-    bool tap(const std::shared_ptr<UIView>& view);
+    // Taps the middle of the part of `view` that is drawn and takes touches; `what` names it in lastError().
+    bool tap(const std::shared_ptr<UIView>& view, const std::string& what = "");
     bool tapButton(const std::string& title);
     bool tapAlertAction(const std::string& title);
 
@@ -77,6 +79,8 @@ public:
     bool paste(const std::shared_ptr<UITextField>& field, const std::string& text);
     bool clear(const std::shared_ptr<UITextField>& field);
     bool pressReturn(const std::shared_ptr<UITextField>& field);
+    // Escape, as the window's keyboard sends it: an alert's cancel action, else the editing field lets go.
+    bool pressEscape();
 
     // Lists.
     bool scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint offset);
@@ -97,9 +101,12 @@ public:
 
 private:
     bool fail(const std::string& reason);
-    // Whether a touch at the middle of `view` would reach it (or a view inside it).
-    bool reachable(const std::shared_ptr<UIView>& view, std::string& why) const;
-    bool reachablePoint(const std::shared_ptr<UIView>& view, CGPoint local, std::string& why) const;
+    // Where a finger lands on `view` (window coordinates): a point of the part of it that is drawn, inside
+    // every ancestor and the window, that hit testing takes to it; absent (and why) when there is none.
+    std::optional<CGPoint> touchPoint(
+        const std::shared_ptr<UIView>& view, const std::string& what, std::string& why) const;
+    // Taps at `point` through the platform's touch route.
+    bool tapAt(CGPoint point, const std::string& what);
 
     std::shared_ptr<UIWindow> window_;
     std::string lastError_;

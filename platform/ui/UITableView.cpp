@@ -372,6 +372,21 @@ std::shared_ptr<UISwipeActionsConfiguration> UITableView::userSwipeRow(const Ind
     return configuration;
 }
 
+double UITableView::swipeActionsWidth() const
+{
+    return swipeConfiguration_ ? swipeActionWidth * static_cast<double>(swipeConfiguration_->actions.size()) : 0;
+}
+
+CGRect UITableView::swipeActionRect(std::size_t index) const
+{
+    auto cell = swiped_ ? cellForRow(*swiped_) : nullptr;
+    if (!cell || !swipeConfiguration_ || index >= swipeConfiguration_->actions.size())
+        return {};
+    const CGRect row = cell->frame();
+    return { row.maxX() - swipeActionWidth * static_cast<double>(index + 1), row.minY(), swipeActionWidth,
+        row.height() };
+}
+
 bool UITableView::userTapSwipeAction(std::size_t index)
 {
     if (!swiped_ || !swipeConfiguration_ || index >= swipeConfiguration_->actions.size())

@@ -92,6 +92,11 @@ public:
     void userCloseSwipe() { closeSwipe(); }
     // Taps action `index` of the open swipe.
     bool userTapSwipeAction(std::size_t index);
+    // Where action `index` of the open swipe is drawn, in the table's coordinates: the first nearest the row's
+    // trailing edge, the others to its left, each swipeActionWidth wide. Empty when no swipe holds it.
+    static constexpr double swipeActionWidth = 80;
+    CGRect swipeActionRect(std::size_t index) const;
+    double swipeActionsWidth() const;
 
     // Counters for tests and benchmarks.
     std::size_t cellsCreated() const { return pool_.created(); }

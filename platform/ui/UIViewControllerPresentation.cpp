@@ -2,6 +2,8 @@
 #include "platform/ui/UIViewController.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertQueue.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
@@ -49,6 +51,26 @@ void UIViewController::present(
 {
     if (!controller || controller.get() == this)
         return;
+    // An alert raised while another alert or popup is on show waits for its turn; by then this controller may
+    // present something else, and the alert goes over that.
+    static bool onItsTurn = false;
+    auto shownIn = isViewLoaded() ? view_->window() : nullptr;
+    if (shownIn && !onItsTurn && std::dynamic_pointer_cast<UIAlertController>(controller)) {
+        auto raisedNow = std::make_shared<bool>(true);
+        AlertQueue::of(*shownIn).raise(
+            [weak = weakAs<UIViewController>(), controller, animated, raisedNow, completion = std::move(completion)] {
+                auto host = weak.lock();
+                while (host && !*raisedNow && host->presented_ && !host->presented_->beingDismissed_)
+                    host = host->presented_;
+                if (!host)
+                    return;
+                onItsTurn = true;
+                host->present(controller, animated, completion);
+                onItsTurn = false;
+            });
+        *raisedNow = false;
+        return;
+    }
     if (presented_) {
         std::cerr << "Attempt to present " << controller->className() << " on " << className()
                   << " which is already presenting " << presented_->className() << '\n';
@@ -77,6 +99,8 @@ void UIViewController::present(
     if (covered)
         covered->beginAppearanceTransition(false, animated);
     installPresentedView(controller);
+    if (std::dynamic_pointer_cast<UIAlertController>(controller))
+        AlertQueue::of(*window).shown(controller->view());
     if (animated)
         showTransition(controller->backdrop_.get(), *controller->view(), true);
     controller->beginAppearanceTransition(true, animated);

@@ -1,6 +1,7 @@
 #include "platform/ui/UIWindow.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertQueue.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
@@ -107,6 +108,7 @@ void UIWindow::clearFirstResponder(const UIResponder* responder)
 
 void UIWindow::viewLeftWindow(UIView& view)
 {
+    AlertQueue::viewLeft(*this);
     auto responder = std::dynamic_pointer_cast<UIView>(firstResponder_.lock());
     if (responder && (responder.get() == &view || responder->isDescendantOf(&view))) {
         firstResponder_.reset();

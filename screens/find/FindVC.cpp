@@ -267,7 +267,7 @@ void FindVC::showFindPopup(const KDPopupDataModel& data)
         waitingPopups_.push_back(data);
         return;
     }
-    // A popup already on show stays; the new one goes over it.
+    // Over whatever the screen presents now; while another popup is on show this one waits for its turn.
     UIViewController* host = this;
     while (auto presented = host->presentedViewController())
         host = presented.get();

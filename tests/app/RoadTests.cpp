@@ -3,6 +3,7 @@
 
 #include "app/ZPNavigationController.h"
 #include "app/ZPTabBarController.h"
+#include "data/LocalStorage.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/UIPasteboard.h"
@@ -289,6 +290,8 @@ TEST_F(Roads, fullModeUsernameFeedPagedDownAndAPhotoPostSavedWhole)
 TEST_F(Roads, bookmarkOnlyModeBookmarksAPostIntoANewCollectionAndDeletesItThere)
 {
     setStatus({ { "isR", true }, { "lastVersion", "" } });
+    const auto saved = postLink(alicesPhoto);
+    saveHistory({ HistoryModel { alicesPhoto, "alice", todayDateString(), saved, "" } });
     launchToTabFrame();
     const auto link = postLink(alicesVideo);
     auto find = findScreen();
@@ -342,10 +345,38 @@ TEST_F(Roads, bookmarkOnlyModeBookmarksAPostIntoANewCollectionAndDeletesItThere)
     ASSERT_TRUE(waitFor([&] { return grid->numberOfItemsInSection(0) == 0u; }));
     EXPECT_FALSE(detail->emptyView.lock()->isHidden());
 
+    // The History tab reopens a saved post through the post request: the same "Post" alert, which Escape
+    // closes with its cancel action.
+    selectTab(2);
+    auto history = top<HistoryVC>(2);
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(driver().selectRow(history->tableView.lock(), { 0, 0 })) << driver().lastError();
+    ASSERT_TRUE(waitFor([&] { return driver().alert() != nullptr; })) << driver().dump();
+    EXPECT_EQ(driver().alert()->alertTitle(), "Post");
+    EXPECT_EQ(env.primary.requests(Endpoint::post).size(), 2u);
+    ASSERT_TRUE(driver().pressEscape()) << driver().lastError();
+    ASSERT_TRUE(waitFor([&] { return driver().alert() == nullptr; })) << driver().dump();
+    EXPECT_EQ(history->presentedViewController(), nullptr);
+
     EXPECT_TRUE(workingFoldersEmpty());
     EXPECT_TRUE(namesIn(library()).empty());
-    EXPECT_EQ(storedDefaults(),
+    auto stored = storedDefaults();
+    stored.erase("history");
+    EXPECT_EQ(stored,
         (json { { "collection", { { "collections", { { { "name", "Trips" }, { "videos", json::array() } } } } } } }));
+}
+
+// The launch notices take turns: the maintenance notice waits for the update prompt instead of lying over it.
+TEST_F(Roads, atABookmarkOnlyLaunchTheMaintenanceNoticeWaitsForTheUpdatePrompt)
+{
+    setStatus({ { "isR", true }, { "baseMaintenanceText", "Downloads are paused for maintenance." } });
+    launchToTabFrame();
+    EXPECT_EQ(popupTitles(), std::vector<std::string> { "Update Available" });
+    tapButton("Cancel");
+    ASSERT_TRUE(waitFor([&] { return !popupTitles().empty(); })) << driver().dump();
+    EXPECT_EQ(popupTitles(), std::vector<std::string> { "Downloads are paused for maintenance." });
+    tapButton("OK");
+    EXPECT_TRUE(popupTitles().empty()) << driver().dump();
 }
 
 TEST_F(Roads, aLaunchPromotionIsFollowedByTheUpdatePromptAndStaysAwayOnceDeclined)

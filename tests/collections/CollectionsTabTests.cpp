@@ -1,5 +1,6 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "screens/collections/CollectionDetailVC.h"
@@ -113,6 +114,15 @@ TEST_F(CollectionsTab, createAlertFollowsTheNameRules)
         for (const auto& edit : c.edits)
             ASSERT_TRUE(edit == "<clear>" ? driver->clear(field) : driver->type(field, edit)) << driver->lastError();
         EXPECT_EQ(alert->actions()[1]->isEnabled(), c.createEnabled);
+        // As a person sees it: "Create" greyed exactly while it cannot be chosen, the field in its box.
+        const auto look
+            = [&](std::size_t i) { return alert->buttonFor(*alert->actions()[i])->titleLabel()->textColor(); };
+        EXPECT_EQ(look(1) == look(0), c.createEnabled);
+        auto box = field->superview();
+        ASSERT_TRUE(box);
+        EXPECT_GT(box->layer()->borderWidth(), 0);
+        EXPECT_GE(box->frame().minX(), 8);
+        EXPECT_GE(field->frame().minX(), 4);
         if (!c.stored) {
             chooseAlertAction("Cancel");
             continue;

@@ -48,12 +48,14 @@ TEST_F(LaunchPromotion, closeLetsTheUpdatePromptAndMaintenanceFollow)
     driver->advance(0.3);
     driver->settle();
     EXPECT_TRUE(promotions().empty());
-    // The maintenance notice is presented over everything; the update prompt lies on the tab frame below it.
-    EXPECT_EQ(popups(), (std::vector<std::string> { maintenancePopup, updatePopup }));
+    // One at a time, in the order raised: the update prompt on the tab frame, then the maintenance notice.
+    EXPECT_EQ(popups(), (std::vector<std::string> { updatePopup }));
     EXPECT_TRUE(updateOverlay());
-    tapPopupButton("OK");
     tapPopupButton("Update");
     EXPECT_EQ(opener.opened(), std::vector { Settings::shared().string("storePageURL") });
+    EXPECT_EQ(popups(), (std::vector<std::string> { maintenancePopup }));
+    tapPopupButton("OK");
+    EXPECT_TRUE(popups().empty());
 }
 
 TEST_F(LaunchPromotion, promotionIsQueuedAfterTheScreenHasLoaded)
@@ -85,10 +87,10 @@ TEST_F(LaunchPromotion, theOtherExitsEndTheLaunchOffers)
         EXPECT_FALSE(updateOverlay());
     }
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolean("ds-lumen-1"));
-    // A second launch after "Don't Show Again": no promotion, the offers at once.
+    // A second launch after "Don't Show Again": no promotion, the offers at once (the notice after the prompt).
     open();
     EXPECT_TRUE(promotions().empty());
-    EXPECT_EQ(popups(), (std::vector<std::string> { maintenancePopup, updatePopup }));
+    EXPECT_EQ(popups(), (std::vector<std::string> { updatePopup }));
 }
 
 TEST_F(LaunchPromotion, noPromotionUnlessShownToAllUsers)
@@ -112,7 +114,7 @@ TEST_F(LaunchPromotion, noPromotionUnlessShownToAllUsers)
         appStatus.moveApp = c.app;
         open();
         EXPECT_TRUE(promotions().empty());
-        EXPECT_EQ(popups(), (std::vector<std::string> { maintenancePopup, updatePopup }));
+        EXPECT_EQ(popups(), (std::vector<std::string> { updatePopup })) << "the maintenance notice waits for it";
     }
 }
 
@@ -131,7 +133,7 @@ TEST_F(LaunchPromotion, updatePromptAndMaintenanceByTheirTexts)
         { "lastVersion older: any other text counts", "0.1", std::nullopt, { updatePopup } },
         { "maintenance empty", appVersion(), "", {} },
         { "maintenance only", appVersion(), "Back at noon", { maintenancePopup } },
-        { "both", "0.1", "Back at noon", { maintenancePopup, updatePopup } },
+        { "both: the maintenance notice waits for the update prompt", "0.1", "Back at noon", { updatePopup } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "platform/ui/SceneResources.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationController.h"
@@ -79,6 +80,122 @@ TEST_F(AppLevel, AlertActionHandlerRunsAfterTheAlertIsGoneAndDisabledActionsCann
     driver.advance(0.3);
     EXPECT_EQ(events, (std::vector<std::string> { "handler, alert on show: no, name: Cars" }));
     EXPECT_FALSE(driver.alert());
+}
+
+// The alert's card holds everything it shows inside itself, whatever was added after its view loaded.
+void expectLaidOutInside(UIAlertController& alert)
+{
+    const CGRect card = alert.view()->bounds();
+    for (const auto& action : alert.actions()) {
+        auto button = alert.buttonFor(*action);
+        ASSERT_TRUE(button);
+        const CGRect frame = button->frame();
+        EXPECT_FALSE(frame.isEmpty()) << *action->title();
+        EXPECT_GE(frame.minY(), card.minY()) << *action->title();
+        EXPECT_LE(frame.maxY(), card.maxY()) << *action->title();
+    }
+}
+
+TEST_F(AppLevel, AnAlertLaysOutWhatIsAddedAfterItsViewLoadedAndBoxesItsFields)
+{
+    auto vc = screenFor("Host");
+    auto driver = UIDriver::showing(vc);
+    auto alert = UIAlertController::make("Post", "\n\n\n", UIAlertController::Style::alert);
+    // A caller's picture first, as an app does to decorate the card, then the actions and a field.
+    auto picture = std::make_shared<UIView>(CGRect { 99, 56, 72, 72 });
+    alert->view()->addSubview(picture);
+    std::vector<std::string> chosen;
+    auto record = [&](const std::shared_ptr<UIAlertAction>& a) { chosen.push_back(*a->title()); };
+    alert->addAction(UIAlertAction::make("Add", UIAlertAction::Style::defaultStyle, record));
+    alert->addAction(UIAlertAction::make("Cancel", UIAlertAction::Style::cancel, record));
+    vc->present(alert, true);
+    driver.advance(0.3);
+    expectLaidOutInside(*alert);
+
+    // A field added while it is on show: the card grows, the field sits in its box with the text inset.
+    const double before = alert->view()->frame().height();
+    alert->addTextField({});
+    driver.settle();
+    EXPECT_GT(alert->view()->frame().height(), before);
+    expectLaidOutInside(*alert);
+    auto field = alert->textFields().front();
+    auto box = field->superview();
+    ASSERT_TRUE(box && box->superview() == alert->view());
+    EXPECT_GT(box->layer()->borderWidth(), 0);
+    EXPECT_GE(box->frame().minX(), 8) << "margin from the card's edge";
+    EXPECT_LE(box->frame().maxX(), alert->view()->bounds().width() - 8);
+    EXPECT_GE(field->frame().minX(), 4) << "the text is inset inside its box";
+    EXPECT_LE(field->frame().maxX(), box->bounds().width() - 4);
+
+    ASSERT_TRUE(driver.tapAlertAction("Add")) << driver.lastError();
+    driver.advance(0.3);
+    EXPECT_EQ(chosen, std::vector<std::string> { "Add" });
+}
+
+TEST_F(AppLevel, ADisabledActionLooksDisabledAndEscapeChoosesTheCancelAction)
+{
+    auto vc = screenFor("Host");
+    auto driver = UIDriver::showing(vc);
+    std::vector<std::string> chosen;
+    auto record = [&](const std::shared_ptr<UIAlertAction>& a) { chosen.push_back(*a->title()); };
+    auto alert = UIAlertController::make("Name", std::nullopt, UIAlertController::Style::alert);
+    auto create = UIAlertAction::make("Create", UIAlertAction::Style::defaultStyle, record);
+    create->setEnabled(false);
+    alert->addAction(create);
+    alert->addAction(UIAlertAction::make("Cancel", UIAlertAction::Style::cancel, record));
+    vc->present(alert, true);
+    driver.advance(0.3);
+
+    auto button = alert->buttonFor(*create);
+    const auto cancelColour = alert->buttonFor(*alert->cancelAction())->titleLabel()->textColor();
+    EXPECT_NE(button->titleLabel()->textColor(), cancelColour) << "a disabled action is greyed";
+    create->setEnabled(true);
+    EXPECT_EQ(button->titleLabel()->textColor(), cancelColour) << "an enabled one looks like the others";
+
+    ASSERT_TRUE(driver.pressEscape()) << driver.lastError();
+    driver.advance(0.3);
+    EXPECT_EQ(chosen, std::vector<std::string> { "Cancel" });
+    EXPECT_FALSE(driver.alert());
+
+    // Without a cancel action Escape leaves the alert alone.
+    auto sheet = UIAlertController::make("Pick", std::nullopt, UIAlertController::Style::actionSheet);
+    sheet->addAction(UIAlertAction::make("One", UIAlertAction::Style::defaultStyle, record));
+    vc->present(sheet, true);
+    driver.advance(0.3);
+    EXPECT_FALSE(driver.pressEscape());
+    EXPECT_EQ(driver.alert(), sheet);
+}
+
+TEST_F(AppLevel, AnAlertRaisedWhileAnotherIsOnShowWaitsForItInTheOrderRaised)
+{
+    auto vc = screenFor("Host");
+    auto driver = UIDriver::showing(vc);
+    std::vector<std::string> chosen;
+    auto raise = [&](const std::string& title) {
+        auto alert = UIAlertController::make(title, std::nullopt, UIAlertController::Style::alert);
+        alert->addAction(UIAlertAction::make(
+            "OK", UIAlertAction::Style::cancel, [&chosen, title](const auto&) { chosen.push_back(title); }));
+        vc->present(alert, true);
+    };
+    raise("First");
+    raise("Second");
+    raise("Third");
+    for (const std::string title : { "First", "Second", "Third" }) {
+        driver.advance(0.6);
+        ASSERT_TRUE(driver.alert()) << "waiting for " << title;
+        EXPECT_EQ(driver.alert()->alertTitle(), title);
+        EXPECT_EQ(
+            driver
+                .views([](const UIView& v) { return dynamic_cast<const UIButton*>(&v) && v.visibleText() == "OK"; },
+                    UIDriver::Visibility::shown)
+                .size(),
+            1u)
+            << "one card on show at a time";
+        ASSERT_TRUE(driver.tapAlertAction("OK")) << driver.lastError();
+    }
+    driver.advance(0.3);
+    EXPECT_FALSE(driver.alert());
+    EXPECT_EQ(chosen, (std::vector<std::string> { "First", "Second", "Third" }));
 }
 
 TEST_F(AppLevel, LaunchShowsTheInitialSceneAndBecomesActiveOnTheNextTurn)

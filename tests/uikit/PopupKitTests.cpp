@@ -1,3 +1,5 @@
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIStackView.h"
@@ -186,6 +188,59 @@ TEST_F(PopupKit, popupScreenGoesBeforeTheActionRuns)
     loop.advance(0.1);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(screen->presentedViewController());
+}
+
+// Popups and alerts take turns: one raised while another is on show waits until that one has closed, then
+// appears, in the order raised, whichever way each is shown.
+TEST_F(PopupKit, popupsAndAlertsRaisedWhileOneIsOnShowWaitTheirTurnInOrder)
+{
+    auto titled = [](std::string title) {
+        return KDPopupDataModel { title, "", { { "OK", KDPopupColor::blue, KDPopupWeight::bold, {} } },
+            KDBackgroundStyle::light };
+    };
+    showPopupView(*screen, titled("First"), false, true);
+    showPopup(*screen, titled("Second"), false);
+    auto alert = UIAlertController::make("Third", std::nullopt, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::make("OK", UIAlertAction::Style::cancel));
+    screen->present(alert, true);
+    showPopupView(*screen, titled("Fourth"), false, true);
+
+    auto shownTitles = [&] {
+        std::vector<std::string> titles;
+        platform::UIDriver driver(window);
+        for (const auto& label : driver.views(
+                 [](const UIView& v) {
+                     return v.visibleText() == "First" || v.visibleText() == "Second" || v.visibleText() == "Third"
+                         || v.visibleText() == "Fourth";
+                 },
+                 platform::UIDriver::Visibility::shown))
+            titles.push_back(label->visibleText());
+        return titles;
+    };
+    loop.advance(0.3);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "First" });
+    ASSERT_TRUE(popupOn());
+    tap(button(*popupOn(), "OK"));
+    loop.advance(0.2);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "Second" });
+    ASSERT_TRUE(presentedPopup());
+    tap(button(*presentedPopup(), "OK"));
+    loop.advance(0.5);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "Third" });
+    platform::UIDriver driver(window);
+    ASSERT_TRUE(driver.tapAlertAction("OK")) << driver.lastError();
+    loop.advance(0.5);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "Fourth" });
+    // One removed by its caller before its turn never shows; the turn passes on.
+    auto fourth = popupOn();
+    ASSERT_TRUE(fourth);
+    auto fifth = showPopupView(*screen, titled("Fifth"), false, true);
+    fifth->removeFromSuperview();
+    tap(button(*fourth, "OK"));
+    loop.advance(0.2);
+    EXPECT_TRUE(shownTitles().empty());
+    showPopupView(*screen, titled("First"), false, false);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "First" });
 }
 
 TEST_F(PopupKit, aButtonWithoutActionOnlyCloses)
