@@ -239,7 +239,10 @@ TEST_F(FeedPaging, aPageDeliveredTwiceShowsItsItemsTwice)
     auto screen = openUser(fixtures::shortPagesUser);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitForItems(*screen, 6));
+    // Time for a chained request to show, were one sent.
+    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
     EXPECT_EQ(cursorsSent(), (Cursors { "0", "5" }));
+    EXPECT_EQ(screen->feed.videos.size(), 6u);
     EXPECT_EQ(idsOf(screen->feed.videos), (std::vector<std::string> { "p0", "p1", "p2", "p0", "p1", "p2" }));
     EXPECT_TRUE(screen->isLoading);
 }
@@ -270,9 +273,12 @@ TEST_F(FeedPaging, aPageThatBringsNothingNewEndsTheFeed)
         env.primary.faults().setAlways(Endpoint::userFeed, Fault::body(c.always));
         auto screen = openUser(fixtures::shortPagesUser);
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(driver->runUntil([&] { return screen->isLoading && pendingFeedRequests() == 0; }));
+        ASSERT_TRUE(driver->runUntil([&] {
+            return cursorsSent().size() >= c.cursors.size() && screen->feed.videos.size() == c.items
+                && screen->isLoading && pendingFeedRequests() == 0;
+        }));
         // Time for a chained request to show, were one sent.
-        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.3);
+        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
         EXPECT_EQ(cursorsSent(), c.cursors);
         EXPECT_EQ(screen->feed.videos.size(), c.items);
         EXPECT_TRUE(screen->isLoading) << "the footer collapses as at the end of a feed";
@@ -309,7 +315,7 @@ TEST_F(FeedPaging, aNextPageOfNineIsFollowedAtOnceAndOneOfTenWaits)
         ASSERT_TRUE(waitForItems(*screen, 20));
         ASSERT_TRUE(scrollToItem(*screen, 12));
         ASSERT_TRUE(waitForItems(*screen, 20 + static_cast<std::size_t>(c.size)));
-        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.3);
+        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
         ASSERT_TRUE(driver->runUntil([&] { return pendingFeedRequests() == 0; }));
         EXPECT_EQ(cursorsSent(), c.cursors);
         navigation->popViewController(false);
@@ -331,7 +337,7 @@ TEST_F(FeedPaging, comingBackWhileTheFirstPageLoadsAsksForItOnce)
         driver->settle();
     }
     ASSERT_TRUE(waitForItems(*screen, 20));
-    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.3);
+    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
     EXPECT_EQ(cursorsSent(), (Cursors { "0" }));
     EXPECT_EQ(screen->feed.videos.size(), 20u);
 }
