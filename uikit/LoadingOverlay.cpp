@@ -48,8 +48,13 @@ void showLoadingOverlay(UIView& view)
 
 void removeLoadingOverlay(UIViewController& screen)
 {
+    removeLoadingOverlay();
+    screen.view()->setUserInteractionEnabled(true);
+}
+
+void removeLoadingOverlay()
+{
     if (auto window = UIApplication::shared().keyWindow())
         if (auto overlay = window->viewWithTag(loadingOverlayTag))
             overlay->removeFromSuperview();
-    screen.view()->setUserInteractionEnabled(true);
 }

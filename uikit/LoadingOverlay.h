@@ -15,3 +15,6 @@ void showLoadingOverlay(platform::UIView& view);
 
 // Removes the loading overlay from the key window and lets the screen's root view take touches again.
 void removeLoadingOverlay(platform::UIViewController& screen);
+// Removes the loading overlay from the key window alone: for an answer whose screen has gone meanwhile, since
+// an overlay left behind would take every touch of the window for good.
+void removeLoadingOverlay();

@@ -137,7 +137,7 @@ void CollectionDetailVC::showItemOptions(const IndexPath& indexPath)
     sheet->addAction(UIAlertAction::make("Open on TikTok", UIAlertAction::Style::defaultStyle,
         onScreen([link](CollectionDetailVC& screen) { screen.openItemLink(link); })));
     sheet->addAction(UIAlertAction::make("Delete", UIAlertAction::Style::destructive,
-        onScreen([indexPath](CollectionDetailVC& screen) { screen.deleteItem(indexPath); })));
+        onScreen([indexPath, link](CollectionDetailVC& screen) { screen.deleteItem(indexPath, link); })));
     present(sheet, true);
 }
 
@@ -160,15 +160,29 @@ void CollectionDetailVC::openItemLink(const std::string& link)
         platform::UIApplication::shared().openURL(*url);
 }
 
-void CollectionDetailVC::deleteItem(const IndexPath& indexPath)
+void CollectionDetailVC::deleteItem(const IndexPath& indexPath, const std::string& url)
 {
-    if (!shownCollection() || indexPath.item() >= shownCollection()->videos.size())
-        return;
-    auto changed = collections;
-    auto& videos = changed[static_cast<std::size_t>(collectionIndex)].videos;
-    videos.erase(videos.begin() + static_cast<std::ptrdiff_t>(indexPath.item()));
-    saveCollections(std::move(changed));
+    // The post is removed from the stored list as it is now, found by its link: a post bookmarked from
+    // another tab since this screen read the list stays.
+    if (auto stored = loadCollections()) {
+        if (auto position = storedPositionOfShownCollection(*stored)) {
+            auto& videos = (*stored)[*position].videos;
+            if (auto post = CollectionList::findPost(videos, indexPath.item(), url)) {
+                videos.erase(videos.begin() + static_cast<std::ptrdiff_t>(*post));
+                saveCollections(std::move(*stored));
+            }
+        }
+    }
     afterThisTurn([](CollectionDetailVC& screen) { screen.reloadCollection(); });
+}
+
+std::optional<std::size_t> CollectionDetailVC::storedPositionOfShownCollection(
+    const std::vector<CollectionModel>& stored) const
+{
+    const auto* shown = shownCollection();
+    if (!shown)
+        return std::nullopt;
+    return CollectionList::findCollection(stored, static_cast<std::size_t>(collectionIndex), shown->name);
 }
 
 void CollectionDetailVC::showCollectionOptions()
@@ -213,10 +227,13 @@ void CollectionDetailVC::renameCollection(UIAlertController& alert)
 {
     const std::string name = CollectionNameAlert::enteredName(alert);
     // The stored list is read afresh; one that cannot be read (or lost this collection) stays as it is.
-    auto stored = CollectionList::storedCollections();
-    if (collectionIndex >= 0 && static_cast<std::size_t>(collectionIndex) < stored.size()) {
-        stored[static_cast<std::size_t>(collectionIndex)].name = name;
-        saveCollections(std::move(stored));
+    if (auto stored = loadCollections()) {
+        if (auto position = storedPositionOfShownCollection(*stored)) {
+            (*stored)[*position].name = name;
+            // The screen goes on showing this collection wherever the list now holds it.
+            collectionIndex = static_cast<int>(*position);
+            saveCollections(std::move(*stored));
+        }
     }
     afterThisTurn([](CollectionDetailVC& screen) {
         screen.reloadCollection();
@@ -239,10 +256,12 @@ void CollectionDetailVC::confirmDeleteCollection()
 
 void CollectionDetailVC::deleteCollection()
 {
-    if (shownCollection()) {
-        auto changed = collections;
-        changed.erase(changed.begin() + collectionIndex);
-        saveCollections(std::move(changed));
+    // Removed from the stored list as it is now: posts bookmarked into other collections meanwhile stay.
+    if (auto stored = loadCollections()) {
+        if (auto position = storedPositionOfShownCollection(*stored)) {
+            stored->erase(stored->begin() + static_cast<std::ptrdiff_t>(*position));
+            saveCollections(std::move(*stored));
+        }
     }
     if (auto navigation = navigationController())
         navigation->popViewController(true);

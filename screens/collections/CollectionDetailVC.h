@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,12 @@ public:
 private:
     // The shown collection; null when the stored list no longer holds it.
     const CollectionModel* shownCollection() const;
+    // Where the shown collection is in the stored list as it is now (another screen may have written it).
+    std::optional<std::size_t> storedPositionOfShownCollection(const std::vector<CollectionModel>& stored) const;
     void showItemOptions(const platform::IndexPath& indexPath);
     void downloadItem(const std::string& link);
     void openItemLink(const std::string& link);
-    void deleteItem(const platform::IndexPath& indexPath);
+    void deleteItem(const platform::IndexPath& indexPath, const std::string& url);
     void showCollectionOptions();
     void renameCollection(platform::UIAlertController& alert);
     void deleteCollection();

@@ -57,6 +57,32 @@ std::shared_ptr<platform::UITableViewCell> collectionCell(
     return cell ? cell : std::make_shared<platform::UITableViewCell>();
 }
 
+std::optional<std::size_t> findCollection(
+    const std::vector<CollectionModel>& collections, std::size_t index, const std::string& name)
+{
+    if (index < collections.size() && collections[index].name == name)
+        return index;
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        if (collections[i].name != name)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+std::optional<std::size_t> findPost(const std::vector<VideoModel>& videos, std::size_t item, const std::string& url)
+{
+    if (item < videos.size() && videos[item].url == url)
+        return item;
+    for (std::size_t i = 0; i < videos.size(); ++i)
+        if (videos[i].url == url)
+            return i;
+    return std::nullopt;
+}
+
 void appendNewCollection(const std::string& name)
 {
     auto collections = storedCollections();

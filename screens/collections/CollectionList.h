@@ -3,7 +3,9 @@
 #include "data/CollectionModel.h"
 #include "platform/ui/IndexPath.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,17 @@ void showCollections(const std::vector<CollectionModel>& collections,
 // The row for collection `indexPath.row`: its name, its number of posts and the picture of its first post.
 std::shared_ptr<platform::UITableViewCell> collectionCell(platform::UITableView& table,
     const platform::IndexPath& indexPath, const std::vector<CollectionModel>& collections);
+
+// Where the collection a screen showed at `index` under `name` is in a list read now: at the same index when
+// the collection there still has that name, else the one collection of that name; none when it is gone or
+// the name is no longer unique. Collections have no other identity, and another screen may have written the
+// list since the screen read it.
+std::optional<std::size_t> findCollection(
+    const std::vector<CollectionModel>& collections, std::size_t index, const std::string& name);
+
+// Where a post the person chose at `item` is in a collection read now: at the same place when the post there
+// has the same link, else the first post with that link.
+std::optional<std::size_t> findPost(const std::vector<VideoModel>& videos, std::size_t item, const std::string& url);
 
 // Appends a collection without posts to the stored list (read afresh, not a screen's copy) and stores it.
 void appendNewCollection(const std::string& name);

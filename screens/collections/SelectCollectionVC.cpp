@@ -114,15 +114,25 @@ void SelectCollectionVC::addPostToCollection(const platform::IndexPath& indexPat
         table->deselectRow(indexPath, true);
     if (indexPath.row >= collections.size())
         return;
-    auto& chosen = collections[indexPath.row];
-    chosen.videos.push_back(video);
-    saveCollections(collections);
+    // The post goes into the stored list as it is now, into the collection the person chose (found by its
+    // name): a collection renamed, deleted or filled on another tab since the picker read the list keeps
+    // that change.
+    const std::string name = collections[indexPath.row].name;
+    auto stored = loadCollections();
+    auto position = stored ? CollectionList::findCollection(*stored, indexPath.row, name) : std::nullopt;
+    if (!position) {
+        reloadCollections();
+        return;
+    }
+    (*stored)[*position].videos.push_back(video);
+    saveCollections(std::move(*stored));
+    reloadCollections();
 
     auto dismissPicker = [weak = weakAs<SelectCollectionVC>()] {
         if (auto picker = weak.lock())
             picker->dismiss(true);
     };
-    const KDPopupDataModel popup { "Post added to " + chosen.name + "!", "",
+    const KDPopupDataModel popup { "Post added to " + name + "!", "",
         { { platform::Bundle::main().localizedString("OK"), KDPopupColor::blue, KDPopupWeight::bold,
             std::move(dismissPicker) } },
         KDBackgroundStyle::light };

@@ -225,22 +225,32 @@ void ProfileVC::showEmptyState(bool privateAccount)
 
 // Paging ------------------------------------------------------------------------------------------------
 
-void ProfileVC::fetchFirstPage() { requestFeed(0); }
+void ProfileVC::fetchFirstPage()
+{
+    if (firstPageOnItsWay_)
+        return;
+    firstPageOnItsWay_ = true;
+    requestFeed(0, true);
+}
 
 void ProfileVC::fetchNextPage()
 {
     isLoading = true;
-    requestFeed(feed.cursor);
+    requestFeed(feed.cursor, false);
 }
 
-void ProfileVC::requestFeed(std::int64_t cursor)
+void ProfileVC::requestFeed(std::int64_t cursor, bool firstPage)
 {
     std::cout << screenTypeName(screenType) << std::endl;
     std::weak_ptr<ProfileVC> weak = sharedAs<ProfileVC>();
     // A page that arrives after the screen has gone has nowhere to go.
-    auto completion = [weak](std::int64_t next, std::optional<std::vector<Video>> videos) {
-        if (auto screen = weak.lock())
-            screen->handleFeedPage(next, std::move(videos));
+    auto completion = [weak, firstPage](std::int64_t next, std::optional<std::vector<Video>> videos) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (firstPage)
+            screen->firstPageOnItsWay_ = false;
+        screen->handleFeedPage(next, std::move(videos));
     };
     switch (screenType) {
     case ScreenType::profile:
@@ -268,15 +278,21 @@ void ProfileVC::handleFeedPage(std::int64_t cursor, std::optional<std::vector<Vi
     feed.cursor = cursor;
     std::cout << "CURCUR: " << cursor << std::endl;
     const std::size_t received = videos->size();
+    const bool cursorIsNew = cursorsReceived_.insert(cursor).second;
     for (auto& video : *videos)
         insertVideo(std::move(video));
-    if (cursor == 0) {
-        hideLoadingView();
-        isLoading = true; // the feed has ended: no more requests, and the footer collapses
+    if (cursor == 0 || received == 0 || !cursorIsNew) {
+        endFeed();
         return;
     }
     if (received <= shortPageSize)
         fetchNextPage();
+}
+
+void ProfileVC::endFeed()
+{
+    hideLoadingView();
+    isLoading = true; // no more requests, and the footer collapses
 }
 
 // Each item gets its own batch, so the grid's count always equals the feed's.

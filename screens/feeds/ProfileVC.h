@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,15 @@ public:
     void openPost(std::size_t index);
 
 private:
-    void requestFeed(std::int64_t cursor);
+    // True from the first page's request until its answer: coming back to the screen while the feed is still
+    // empty sends no second one.
+    bool firstPageOnItsWay_ = false;
+    // Every cursor a page has brought: a page that brings one again, or no item at all, brings nothing new
+    // and ends the feed (a backend that answers so would otherwise be asked without end).
+    std::set<std::int64_t> cursorsReceived_;
+
+    void requestFeed(std::int64_t cursor, bool firstPage);
+    void endFeed();
     void insertVideo(Video video);
     void hideLoadingView();
 };

@@ -127,6 +127,8 @@ void requestHome(UIViewController& screen, const std::string& inputText)
         inputText, [weak = screen.weakAs<UIViewController>(), inputText](std::optional<HomeInputBase> answer) {
             if (auto alive = weak.lock())
                 routeHomeResponse(*alive, answer, inputText);
+            else
+                removeLoadingOverlay(); // nothing to route to, but the window must take touches again
         });
 }
 

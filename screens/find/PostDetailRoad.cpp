@@ -70,9 +70,11 @@ void addPlaceholderPicture(platform::UIAlertController& alert)
 NetworkUtil::PostDetailCompletion postDetailCompletion(UIViewController& screen, const std::string& link)
 {
     return [weak = screen.weakAs<UIViewController>(), link](std::optional<PostDetailBase> answer) {
-        // A screen that has gone has nobody to tell; its loading overlay goes with the next screen's answer.
+        // A screen that has gone has nobody to tell, but the window must take touches again.
         if (auto alive = weak.lock())
             handlePostDetailResult(*alive, link, answer);
+        else
+            removeLoadingOverlay();
     };
 }
 

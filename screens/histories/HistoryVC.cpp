@@ -125,25 +125,36 @@ std::shared_ptr<platform::UISwipeActionsConfiguration> HistoryVC::makeDeleteSwip
 
 void HistoryVC::confirmDeleteHistoryEntry(const IndexPath& indexPath)
 {
+    if (indexPath.row >= history.size())
+        return;
+    // The entry is named by its post id now, as the row shows it; the list may change before the answer.
+    const std::string id = history[indexPath.row].id;
     std::weak_ptr<HistoryVC> weakSelf = sharedAs<HistoryVC>();
-    auto deleteEntry = [weakSelf, indexPath] {
+    auto deleteEntry = [weakSelf, indexPath, id] {
         if (auto self = weakSelf.lock())
-            self->deleteHistoryEntry(indexPath);
+            self->deleteHistoryEntry(indexPath, id);
     };
     showPopup(
         *this, historyDeleteQuestion("Delete", "Are you sure you want to delete?", std::move(deleteEntry)), false);
 }
 
-void HistoryVC::deleteHistoryEntry(const IndexPath& indexPath)
+void HistoryVC::deleteHistoryEntry(const IndexPath& indexPath, const std::string& id)
 {
-    // The row was asked about before the popup; a list reloaded meanwhile may no longer hold it.
-    if (indexPath.row >= history.size())
-        return;
-    history.erase(history.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
-    saveHistory(history);
+    // A save on another tab may have written the history since this screen read it: the one change is made
+    // to the stored list as it is now.
+    auto stored = loadHistory();
+    const auto removal = removeChosenEntry(stored, history, indexPath.row, id, &HistoryModel::id);
+    if (removal != StoredRemoval::notFound)
+        saveHistory(std::move(*stored));
     auto table = tableView.lock();
-    if (table)
-        table->deleteRows({ indexPath }, UITableView::RowAnimation::automatic);
+    if (removal == StoredRemoval::sameRow) {
+        // The rows were the stored list: the screen's copy loses the same row, and the table animates it.
+        history.erase(history.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
+        if (table)
+            table->deleteRows({ indexPath }, UITableView::RowAnimation::automatic);
+    } else {
+        reloadHistory();
+    }
     if (history.empty()) {
         reloadHistory();
         if (table)

@@ -43,5 +43,5 @@ private:
     void reopenInFullMode(const std::string& postURL);
     std::shared_ptr<platform::UISwipeActionsConfiguration> makeDeleteSwipeAction(const platform::IndexPath& indexPath);
     void confirmDeleteHistoryEntry(const platform::IndexPath& indexPath);
-    void deleteHistoryEntry(const platform::IndexPath& indexPath);
+    void deleteHistoryEntry(const platform::IndexPath& indexPath, const std::string& id);
 };

@@ -125,25 +125,36 @@ std::shared_ptr<platform::UISwipeActionsConfiguration> UserHistoryVC::makeDelete
 
 void UserHistoryVC::confirmDeleteUserHistoryEntry(const IndexPath& indexPath)
 {
+    if (indexPath.row >= history.size())
+        return;
+    // The entry is named by its username now, as the row shows it; the list may change before the answer.
+    const std::string username = history[indexPath.row].username;
     std::weak_ptr<UserHistoryVC> weakSelf = sharedAs<UserHistoryVC>();
     // Here the question is the title and there is no description.
-    auto deleteEntry = [weakSelf, indexPath] {
+    auto deleteEntry = [weakSelf, indexPath, username] {
         if (auto self = weakSelf.lock())
-            self->deleteUserHistoryEntry(indexPath);
+            self->deleteUserHistoryEntry(indexPath, username);
     };
     showPopup(*this, historyDeleteQuestion("Are you sure you want to delete?", "", std::move(deleteEntry)), false);
 }
 
-void UserHistoryVC::deleteUserHistoryEntry(const IndexPath& indexPath)
+void UserHistoryVC::deleteUserHistoryEntry(const IndexPath& indexPath, const std::string& username)
 {
-    // The row was asked about before the popup; a list reloaded meanwhile may no longer hold it.
-    if (indexPath.row >= history.size())
-        return;
-    history.erase(history.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
-    saveUserHistory(history);
+    // Another screen may have written the history since this one read it (a profile whose picture arrived
+    // late moves its user to the head): the one change is made to the stored list as it is now.
+    auto stored = loadUserHistory();
+    const auto removal = removeChosenEntry(stored, history, indexPath.row, username, &UserHistoryModel::username);
+    if (removal != StoredRemoval::notFound)
+        saveUserHistory(std::move(*stored));
     auto table = tableView.lock();
-    if (table)
-        table->deleteRows({ indexPath }, UITableView::RowAnimation::automatic);
+    if (removal == StoredRemoval::sameRow) {
+        // The rows were the stored list: the screen's copy loses the same row, and the table animates it.
+        history.erase(history.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
+        if (table)
+            table->deleteRows({ indexPath }, UITableView::RowAnimation::automatic);
+    } else {
+        reloadUserHistory();
+    }
     if (history.empty()) {
         reloadUserHistory();
         if (table)

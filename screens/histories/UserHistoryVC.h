@@ -45,5 +45,5 @@ private:
     void reopenUserHistoryEntry(platform::UITableView& table, const platform::IndexPath& indexPath);
     std::shared_ptr<platform::UISwipeActionsConfiguration> makeDeleteSwipeAction(const platform::IndexPath& indexPath);
     void confirmDeleteUserHistoryEntry(const platform::IndexPath& indexPath);
-    void deleteUserHistoryEntry(const platform::IndexPath& indexPath);
+    void deleteUserHistoryEntry(const platform::IndexPath& indexPath, const std::string& username);
 };

@@ -121,6 +121,8 @@ void VideoDetailVC::saveHdTapped()
     NetworkUtil::requestHomeResponse(postUrl, [weakSelf](std::optional<HomeInputBase> answer) {
         if (auto self = weakSelf.lock())
             self->handleHdRefresh(answer);
+        else
+            removeLoadingOverlay(); // nothing is saved, but the window must take touches again
     });
 }
 

@@ -319,4 +319,44 @@ TEST_F(CollectionDetail, tenThousandPostsDecodeOnlyTheItemsOnShow)
     EXPECT_EQ(storedDocument()["collections"][0]["videos"].size(), 9'999u);
 }
 
+// Another tab may bookmark a post after this screen read the list: each change reads the stored list at that
+// moment, finds the post by its link and the collection by its name, and leaves the rest as stored.
+TEST_F(CollectionDetail, changesKeepWhatAnotherScreenStoredSinceTheGridWasRead)
+{
+    store({ { "Food", {} }, { "Cars", { post(1), post(2) } } });
+    auto detail = openCollection(1);
+    ASSERT_TRUE(detail);
+    // A bookmark from the find tab, while this grid still shows two posts.
+    store({ { "Food", { post(7) } }, { "Cars", { post(1), post(2), post(3) } } });
+
+    tapItem(detail, 0);
+    chooseAlertAction("Delete");
+    EXPECT_EQ(storedUrls(1), (std::vector<std::string> { post(2).url, post(3).url }));
+    EXPECT_EQ(storedUrls(0), (std::vector<std::string> { post(7).url }));
+    EXPECT_EQ(detail->collectionView.lock()->numberOfItemsInSection(0), 2u) << "the grid shows the stored list";
+
+    // A post that has gone meanwhile: nothing is removed, the grid shows what is stored.
+    store({ { "Food", { post(7) } }, { "Cars", { post(3) } } });
+    tapItem(detail, 0); // still shows post 2
+    chooseAlertAction("Delete");
+    EXPECT_EQ(storedUrls(1), (std::vector<std::string> { post(3).url }));
+    EXPECT_EQ(detail->collectionView.lock()->numberOfItemsInSection(0), 1u);
+
+    store({ { "Food", { post(7) } }, { "Cars", { post(3), post(4) } } });
+    tap(buttonSending("btnDetailsAct:"));
+    chooseAlertAction("Rename");
+    ASSERT_TRUE(driver->clear(alertField())) << driver->lastError();
+    ASSERT_TRUE(driver->type(alertField(), "Fast Cars")) << driver->lastError();
+    chooseAlertAction("Rename");
+    EXPECT_EQ(storedDocument()["collections"][1]["name"], "Fast Cars");
+    EXPECT_EQ(storedUrls(1), (std::vector<std::string> { post(3).url, post(4).url }));
+
+    store({ { "Food", { post(7), post(8) } }, { "Fast Cars", { post(3), post(4) } } });
+    tap(buttonSending("btnDetailsAct:"));
+    chooseAlertAction("Delete");
+    tapPopupButton("Delete");
+    EXPECT_EQ(storedDocument()["collections"].size(), 1u);
+    EXPECT_EQ(storedUrls(0), (std::vector<std::string> { post(7).url, post(8).url }));
+}
+
 } // namespace

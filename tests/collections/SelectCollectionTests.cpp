@@ -143,4 +143,49 @@ TEST_F(CollectionPicker, anUnreadableStoredListIsLeftAloneWhileTheUserOnlyLooks)
     EXPECT_EQ(storedBytes(), unreadable);
 }
 
+// The picker read the list when it opened; the post goes into the stored list as it is when the person
+// chooses, into the collection of the chosen row's name.
+TEST_F(CollectionPicker, aChoiceKeepsWhatAnotherScreenStoredSinceThePickerOpened)
+{
+    const VideoModel other { jpegThumbnail(), "https://www.example.com/@someone/video/7000000000000000009" };
+    struct Case {
+        const char* what;
+        std::vector<CollectionModel> storedMeanwhile;
+        std::vector<CollectionModel> expected;
+        bool added;
+    };
+    const Case cases[] = {
+        { "a post bookmarked into another collection", { { "Cars", { other } }, { "Food", {} } },
+            { { "Cars", { other } }, { "Food", { video } } }, true },
+        { "the collection before it deleted", { { "Food", {} } }, { { "Food", { video } } }, true },
+        { "the chosen collection deleted", { { "Cars", {} } }, { { "Cars", {} } }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store({ { "Cars", {} }, { "Food", {} } });
+        auto picker = presentPicker(video);
+        ASSERT_TRUE(picker);
+        store(c.storedMeanwhile);
+        if (c.added) {
+            choose(picker, 1, "Food");
+        } else {
+            ASSERT_TRUE(driver->selectRow(picker->tableView.lock(), IndexPath::forRow(1))) << driver->lastError();
+            driver->advance(1);
+            EXPECT_FALSE(presentedPopup()) << "nothing was added";
+            EXPECT_EQ(rowsOf(*picker->tableView.lock()),
+                (std::vector<ShownRow> { { "Cars", "0 posts", "collection-thumbnail" } }));
+            picker->dismiss(false);
+            driver->settle();
+        }
+        std::vector<nlohmann::json> expected;
+        for (const auto& collection : c.expected) {
+            nlohmann::json videos = nlohmann::json::array();
+            for (const auto& post : collection.videos)
+                videos.push_back({ { "thumbnail", post.thumbnail }, { "url", post.url } });
+            expected.push_back({ { "name", collection.name }, { "videos", videos } });
+        }
+        EXPECT_EQ(storedDocument(), (nlohmann::json { { "collections", expected } }));
+    }
+}
+
 } // namespace

@@ -219,21 +219,126 @@ TEST_F(FeedPaging, aTappedPostOpensItsDetailFromTheProfileAndTheGridStaysOnRetur
 } // namespace
 
 namespace {
-// Items are never compared with those on show: a page that comes twice is shown twice.
+// A feed page as the backend writes it: `count` items numbered from `first`, and the next cursor.
+std::string page(int first, int count, long cursor)
+{
+    std::string videos;
+    for (int i = first; i < first + count; ++i)
+        videos += (videos.empty() ? "" : ",") + std::string(R"({"id":"p)") + std::to_string(i)
+            + R"(","url":"https://example.com/)" + std::to_string(i) + R"("})";
+    return R"({"status":1,"maxCursor":)" + std::to_string(cursor) + R"(,"videos":[)" + videos + "]}";
+}
+
+// Items are never compared with those on show: a page that comes twice is shown twice. Its cursor came
+// before, so it brings no new place in the feed, and the feed ends there.
 TEST_F(FeedPaging, aPageDeliveredTwiceShowsItsItemsTwice)
 {
-    const std::string page = R"({"status":1,"maxCursor":5,"videos":[{"id":"a","url":"https://example.com/a"},)"
-                             R"({"id":"b","url":"https://example.com/b"},{"id":"c","url":"https://example.com/c"}]})";
-    env.primary.faults().push(Endpoint::userFeed, Fault::body(page));
-    env.primary.faults().push(Endpoint::userFeed, Fault::body(page));
+    const std::string twice = page(0, 3, 5);
+    env.primary.faults().push(Endpoint::userFeed, Fault::body(twice));
+    env.primary.faults().push(Endpoint::userFeed, Fault::body(twice));
     auto screen = openUser(fixtures::shortPagesUser);
     ASSERT_TRUE(screen);
-    // Two scripted pages of 3, then carol's pages from cursor 5: 5 and 2 posts.
-    ASSERT_TRUE(waitForItems(*screen, 13));
-    EXPECT_EQ(cursorsSent(), (Cursors { "0", "5", "5", "10" }));
-    const auto ids = idsOf(screen->feed.videos);
-    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 6),
-        (std::vector<std::string> { "a", "b", "c", "a", "b", "c" }));
+    ASSERT_TRUE(waitForItems(*screen, 6));
+    // Time for a chained request to show, were one sent.
+    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
+    EXPECT_EQ(cursorsSent(), (Cursors { "0", "5" }));
+    EXPECT_EQ(screen->feed.videos.size(), 6u);
+    EXPECT_EQ(idsOf(screen->feed.videos), (std::vector<std::string> { "p0", "p1", "p2", "p0", "p1", "p2" }));
     EXPECT_TRUE(screen->isLoading);
+}
+
+// A backend that keeps answering with a cursor that is not 0 but brings nothing new (no item, or a cursor it
+// gave before) ends the feed as cursor 0 does, instead of being asked again at once without end.
+TEST_F(FeedPaging, aPageThatBringsNothingNewEndsTheFeed)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> queued;
+        std::string always;
+        Cursors cursors;
+        std::size_t items;
+    };
+    const Case cases[] = {
+        { "empty pages", { page(0, 3, 5) }, page(0, 0, 8), { "0", "5" }, 3 },
+        { "the same cursor again", { page(0, 3, 5) }, page(3, 2, 5), { "0", "5" }, 5 },
+        { "an earlier cursor again", { page(0, 3, 5), page(3, 2, 9) }, page(5, 2, 5), { "0", "5", "9" }, 7 },
+        { "an empty first page", {}, page(0, 0, 5), { "0" }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.primary.clearRequests();
+        env.primary.faults().clear();
+        for (const auto& queued : c.queued)
+            env.primary.faults().push(Endpoint::userFeed, Fault::body(queued));
+        env.primary.faults().setAlways(Endpoint::userFeed, Fault::body(c.always));
+        auto screen = openUser(fixtures::shortPagesUser);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(driver->runUntil([&] {
+            return cursorsSent().size() >= c.cursors.size() && screen->feed.videos.size() == c.items
+                && screen->isLoading && pendingFeedRequests() == 0;
+        }));
+        // Time for a chained request to show, were one sent.
+        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
+        EXPECT_EQ(cursorsSent(), c.cursors);
+        EXPECT_EQ(screen->feed.videos.size(), c.items);
+        EXPECT_TRUE(screen->isLoading) << "the footer collapses as at the end of a feed";
+        if (screen->loadingView) {
+            EXPECT_TRUE(screen->loadingView->isHidden());
+        }
+        navigation->popViewController(false);
+        driver->settle();
+    }
+    env.primary.faults().clear();
+}
+
+// A page of nine items or fewer is followed at once; one of ten waits for the trigger row. The first page
+// fills the screen, so the trigger row of the second lies below it.
+TEST_F(FeedPaging, aNextPageOfNineIsFollowedAtOnceAndOneOfTenWaits)
+{
+    struct Case {
+        int size;
+        Cursors cursors;
+    };
+    const Case cases[] = {
+        { 9, { "0", "20", "29" } },
+        { 10, { "0", "20" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        env.primary.clearRequests();
+        env.primary.faults().clear();
+        env.primary.faults().push(Endpoint::userFeed, Fault::body(page(0, 20, 20)));
+        env.primary.faults().push(Endpoint::userFeed, Fault::body(page(20, c.size, 20 + c.size)));
+        env.primary.faults().setAlways(Endpoint::userFeed, Fault::body(page(40, 0, 0)));
+        auto screen = openUser(fixtures::shortPagesUser);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitForItems(*screen, 20));
+        ASSERT_TRUE(scrollToItem(*screen, 12));
+        ASSERT_TRUE(waitForItems(*screen, 20 + static_cast<std::size_t>(c.size)));
+        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
+        ASSERT_TRUE(driver->runUntil([&] { return pendingFeedRequests() == 0; }));
+        EXPECT_EQ(cursorsSent(), c.cursors);
+        navigation->popViewController(false);
+        driver->settle();
+    }
+    env.primary.faults().clear();
+}
+
+// Leaving the screen and coming back while the first page is on its way sends no second first page.
+TEST_F(FeedPaging, comingBackWhileTheFirstPageLoadsAsksForItOnce)
+{
+    env.primary.faults().push(Endpoint::userFeed, Fault::delay(400ms));
+    auto screen = openUser(fixtures::pagedUser);
+    ASSERT_TRUE(screen);
+    for (int i = 0; i < 2; ++i) {
+        navigation->pushViewController(std::make_shared<platform::UIViewController>(), false);
+        driver->settle();
+        navigation->popViewController(false);
+        driver->settle();
+    }
+    ASSERT_TRUE(waitForItems(*screen, 20));
+    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
+    EXPECT_EQ(cursorsSent(), (Cursors { "0" }));
+    EXPECT_EQ(screen->feed.videos.size(), 20u);
 }
 } // namespace

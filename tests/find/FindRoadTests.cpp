@@ -92,20 +92,24 @@ TEST_F(FindRoad, offlineFindWaitsForTryAgain)
     EXPECT_EQ(sentHomeTexts(), std::vector<std::string> { "bob" });
 }
 
+// A status record without the mode flag (or none read yet) means bookmark-only mode, as true does.
 TEST_F(FindRoad, bookmarkOnlyModeAcceptsOnlyOneWholeTiktokLink)
 {
-    setFullMode(false);
+    const std::optional<bool> bookmarkOnly[] = { true, std::nullopt };
     open();
     const std::string refused[] = {
         "bob",
         postLink(devbackend::fixtures::videoPostId) + " please",
         "https://www.TikTok.com/@alice/video/7300000000000000001",
     };
-    for (const auto& text : refused) {
-        SCOPED_TRACE(text);
-        findWith(text);
-        EXPECT_EQ(popups(), std::vector { notAPostLink });
-        tapPopupButton("OK");
+    for (const auto& isR : bookmarkOnly) {
+        appStatus.isR = isR;
+        for (const auto& text : refused) {
+            SCOPED_TRACE(text + (isR ? " (isR true)" : " (no isR)"));
+            findWith(text);
+            EXPECT_EQ(popups(), std::vector { notAPostLink });
+            tapPopupButton("OK");
+        }
     }
     EXPECT_EQ(env.primary.requestCount(), 0u);
 }

@@ -272,6 +272,47 @@ TEST_F(HistoryTab, ASwipeOffersTheRedTrashAndDeletesOnlyAfterTheConfirmation)
     EXPECT_FALSE(table()->isEditing());
 }
 
+// A save on another tab may write the history while this list is on show: a delete reads the stored list at
+// that moment, removes the chosen post (by its id) and keeps the other write.
+TEST_F(HistoryTab, ADeleteKeepsWhatWasSavedSinceTheListWasRead)
+{
+    const json a = entry(1, ""), b = entry(2, ""), c = entry(3, "");
+    json bSavedAgain = b;
+    bSavedAgain["date"] = "2024-02-01";
+    struct Case {
+        const char* what;
+        std::string storedMeanwhile;
+        std::size_t row;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "another post saved", document({ c, a, b }).dump(), 0, document({ c, b }).dump() },
+        { "the chosen post saved again", document({ bSavedAgain, a }).dump(), 1, document({ a }).dump() },
+        { "the chosen post gone", document({ b }).dump(), 0, document({ b }).dump() },
+        { "the list became unreadable", "{\"history\": [", 0, "{\"history\": [" },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        storeJSON("history", document({ a, b }));
+        reopenTab();
+        ASSERT_EQ(rows().size(), 2u);
+        storeText("history", k.storedMeanwhile);
+        swipeAndTapTrash(k.row);
+        ASSERT_TRUE(waitForPopup("Delete"));
+        tapPopupButton("Delete");
+        const auto now = json::parse(k.expected, nullptr, false);
+        std::vector<RowSeen> expectedRows;
+        if (now.is_discarded()) {
+            EXPECT_EQ(storedText("history"), k.expected);
+        } else {
+            EXPECT_EQ(storedJSON("history"), now);
+            for (const auto& stored : now["history"])
+                expectedRows.push_back(rowOf(stored, "placeholder"));
+        }
+        EXPECT_EQ(rows(), expectedRows) << "the rows show the stored list";
+    }
+}
+
 TEST_F(HistoryTab, LeavingTheTabAndComingBackClosesAnOpenSwipe)
 {
     storeJSON("history", document({ entry(0, ""), entry(1, "") }));

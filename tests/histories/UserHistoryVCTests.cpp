@@ -1,6 +1,10 @@
 #include "tests/histories/HistoryFixture.h"
 
 #include "app/ZPNavigationController.h"
+#include "data/LocalStorage.h"
+#include "devbackend/Fault.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImageDownloader.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
@@ -157,6 +161,45 @@ TEST_F(UserHistory, OfflineTapAsksToTryAgainAndOpensTheProfileOnceConnected)
     })) << driver().dump();
     EXPECT_EQ(profile->userInfo.username, std::optional<std::string>("alice"));
     EXPECT_EQ(profile->screenType, ProfileVC::ScreenType::profile);
+}
+
+// The profile opened from a row is still alive while the back animation runs; its picture arrives then and
+// moves the user to the head after this list was read again. A delete made next keeps that write.
+TEST_F(UserHistory, ADeleteAfterGoingBackKeepsTheEntryThatTheProfileWroteMeanwhile)
+{
+    // The picture must come from the network, late.
+    platform::ImageDownloader::shared().cache()->clearMemory();
+    env.primary.faults().setAlways(
+        devbackend::Endpoint::media, devbackend::Fault::delay(std::chrono::milliseconds(400)));
+    storeJSON("userHistory", document({ user("bob", "Bob Sample", ""), user("alice", "Old Name", "") }));
+    open();
+    ASSERT_TRUE(driver().selectRow(table(), { 0, 1 })) << driver().lastError();
+    ASSERT_TRUE(driver().runUntil([&] {
+        return std::dynamic_pointer_cast<ProfileVC>(navigation->topViewController()) && !navigation->isTransitioning();
+    })) << driver().dump();
+    EXPECT_EQ(loadUserHistory()->front().username, "bob") << "the picture came too early for this test";
+
+    // Back, and the picture arrives while the back animation runs (the clock stands still meanwhile).
+    navigation->popViewController(true);
+    driver().settle();
+    ASSERT_TRUE(platform::RunLoop::main()->runUntil(
+        [] { return loadUserHistory().value_or(std::vector<UserHistoryModel> {}).front().username == "alice"; }, 10,
+        false));
+    driver().advance(UINavigationController::transitionDuration);
+    ASSERT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(rows().front().title, "bob") << "the rows were read before the picture came";
+
+    swipeAndTapTrash(0);
+    ASSERT_TRUE(waitForPopup("Are you sure you want to delete?"));
+    tapPopupButton("Delete");
+    const auto stored = storedJSON("userHistory")["history"];
+    ASSERT_EQ(stored.size(), 1u) << stored;
+    EXPECT_EQ(stored[0]["username"], "alice");
+    EXPECT_EQ(stored[0]["name"], "Alice Example") << "the profile's write was lost";
+    EXPECT_NE(stored[0]["profilePicB64"], "");
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows().front().title, "alice");
+    EXPECT_EQ(rows().front().description, "Alice Example");
 }
 
 } // namespace

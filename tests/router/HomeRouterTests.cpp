@@ -1,5 +1,7 @@
 #include "app/AppClasses.h"
 #include "app/BaseVC.h"
+#include "backend/NetworkUtil.h"
+#include "devbackend/DefaultCatalogue.h"
 #include "devbackend/Fault.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -12,6 +14,7 @@
 #include "screens/carousel/CarouselDetailVC.h"
 #include "screens/feeds/ProfileVC.h"
 #include "screens/find/HomeRouter.h"
+#include "screens/find/PostDetailRoad.h"
 #include "screens/post/VideoDetailVC.h"
 #include "tests/support/BackendEnvironment.h"
 #include "tests/support/ConsoleCapture.h"
@@ -277,4 +280,54 @@ TEST_F(HomeRouterTest, aScreenWithoutNavigationPushesNothing)
     pushVideoDetail(*lone, post, typed);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
+// The answers hold their screen weakly. When the screen has gone by the time one arrives, the overlay its
+// request put over the whole window still goes: left behind, it would take every touch for good.
+TEST_F(HomeRouterTest, theOverlayGoesWhenTheAnswerFindsItsScreenGone)
+{
+    const std::string link = env.primary.url("/tiktok/@alice/video/" + std::string(devbackend::fixtures::videoPostId));
+    struct Case {
+        const char* what;
+        Endpoint endpoint;
+        std::string scene;
+        std::function<void(UIViewController&)> start;
+    };
+    const Case cases[] = {
+        { "the home request", Endpoint::home, "VideoDetailVC",
+            [](UIViewController& screen) { requestHome(screen, "alice"); } },
+        { "the profile button", Endpoint::home, "VideoDetailVC",
+            [](UIViewController& screen) { dynamic_cast<VideoDetailVC&>(screen).btnProfileAct(); } },
+        { "the post request", Endpoint::post, "VideoDetailVC",
+            [link](UIViewController& screen) {
+                showLoadingOverlay(*screen.view());
+                NetworkUtil::requestPostDetail(link, postDetailCompletion(screen, link));
+            } },
+        { "the HD refresh", Endpoint::home, "VideoDetailVC",
+            [link](UIViewController& screen) {
+                auto& detail = dynamic_cast<VideoDetailVC&>(screen);
+                detail.fromProfile = true;
+                detail.postUrl = link;
+                detail.saveHdTapped();
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.primary.faults().push(c.endpoint, Fault::delay(std::chrono::milliseconds(300)));
+        auto screen = host->storyboard()->instantiate<VideoDetailVC>(c.scene);
+        ASSERT_TRUE(screen);
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        c.start(*screen);
+        ASSERT_TRUE(overlayShown());
+        // The screen leaves while its request runs.
+        std::weak_ptr<VideoDetailVC> gone = screen;
+        screen.reset();
+        navigation->popViewController(false);
+        driver->settle();
+        ASSERT_TRUE(gone.expired());
+        EXPECT_TRUE(driver->runUntil([&] { return !overlayShown(); })) << "the overlay stayed";
+        ASSERT_TRUE(driver->runUntil([&] { return env.primary.faults().queued(c.endpoint) == 0; }));
+        EXPECT_EQ(navigation->topViewController(), host);
+    }
+}
+
 } // namespace
