@@ -12,6 +12,7 @@
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIVisualEffectView.h"
 #include "uikit/ScaleOut.h"
+#include "uikit/TabBarShade.h"
 
 #include <algorithm>
 #include <iostream>
@@ -175,6 +176,17 @@ void KDPopupView::dismissPopup(std::function<void()> then)
         if (then)
             then();
     });
+}
+
+void KDPopupView::didMoveToWindow()
+{
+    UIView::didMoveToWindow();
+    if (auto shade = barShade_.lock())
+        shade->removeFromSuperview();
+    barShade_.reset();
+    auto screen = currentVC.lock();
+    if (window() && screen && contentView && contentView->backgroundColor())
+        barShade_ = shadeTabBarAbove(*screen, *contentView->backgroundColor());
 }
 
 void KDPopupView::layoutSubviews()

@@ -34,6 +34,8 @@ public:
     void dismissPopup(std::function<void()> then);
 
     void layoutSubviews() override;
+    // On a screen inside the tab frame the popup also dims the tab bar, for as long as it is in the window.
+    void didMoveToWindow() override;
 
     std::shared_ptr<platform::UIView> contentView;
     std::weak_ptr<platform::UIView> containerView;
@@ -54,4 +56,5 @@ private:
 
     // A second tap while the popup is leaving must not run an action again.
     bool dismissing_ = false;
+    std::weak_ptr<platform::UIView> barShade_;
 };
