@@ -14,6 +14,7 @@
 #include "platform/ui/UIVisualEffectView.h"
 #include "platform/ui/UIWindow.h"
 #include "uikit/ScaleOut.h"
+#include "uikit/TabBarShade.h"
 
 #include <algorithm>
 #include <iostream>
@@ -200,6 +201,7 @@ void KDPopupView::appear(bool animated)
     setHidden(false);
     if (auto in = window())
         AlertQueue::of(*in).shown(sharedAs<UIView>());
+    shadeTabBar();
     auto self = sharedAs<KDPopupView>();
     auto settle = [self] {
         self->setAlpha(1);
@@ -211,16 +213,30 @@ void KDPopupView::appear(bool animated)
         settle();
 }
 
+void KDPopupView::shadeTabBar()
+{
+    if (auto shade = barShade_.lock())
+        shade->removeFromSuperview();
+    barShade_.reset();
+    // A popup waiting its turn lies hidden and leaves the bar alone.
+    auto screen = currentVC.lock();
+    if (window() && !isHidden() && screen && contentView && contentView->backgroundColor())
+        barShade_ = shadeTabBarAbove(*screen, *contentView->backgroundColor());
+}
+
 void KDPopupView::didMoveToWindow()
 {
     UIView::didMoveToWindow();
     auto in = window();
-    if (!in || !awaitingWindow_)
+    if (!in || !awaitingWindow_) {
+        shadeTabBar();
         return;
+    }
     awaitingWindow_ = false;
     auto& queue = AlertQueue::of(*in);
     if (!queue.isShowing() && queue.waiting() == 0) {
         queue.shown(sharedAs<UIView>());
+        shadeTabBar();
         return;
     }
     // Another came to the window first: this one waits for it.

@@ -38,6 +38,7 @@ public:
     void appearOnTurn(bool animated);
 
     void layoutSubviews() override;
+    // On a screen inside the tab frame the popup also dims the tab bar while it is on show.
     void didMoveToWindow() override;
 
     std::shared_ptr<platform::UIView> contentView;
@@ -57,8 +58,10 @@ private:
     std::shared_ptr<platform::UIView> makeButton(const KDPopupButtonModel& model);
     void layoutCard();
     void appear(bool animated);
+    void shadeTabBar();
 
     // A second tap while the popup is leaving must not run an action again.
     bool dismissing_ = false;
     bool awaitingWindow_ = false;
+    std::weak_ptr<platform::UIView> barShade_;
 };

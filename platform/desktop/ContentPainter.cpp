@@ -307,6 +307,9 @@ void ContentPainter::paintAnimation(const AnimationView& view)
 
 void ContentPainter::paintTabBar(const UITabBar& bar, const QRectF& rect)
 {
+    // The bar's own background under its items, and the hairline along its top edge.
+    painter_.fillRect(rect, qtColour(bar.backgroundFill()));
+    painter_.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), QColor(0, 0, 0, 77));
     const auto& items = bar.items();
     if (items.empty())
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIViewAnimation.h"
 
 #include <algorithm>
@@ -151,6 +152,8 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     }
     const bool goingBack = from && std::find(stack_.begin(), stack_.end(), from) == stack_.end();
     installChildView(to, goingBack);
+    if (auto tabs = tabBarController())
+        tabs->updateTabBarPlacement();
     if (animate)
         slide(from, to, goingBack);
 
@@ -274,6 +277,8 @@ void UINavigationController::endInteractivePop(bool completed)
         from->endAppearanceTransition();
         coordinator->complete(true);
     }
+    if (auto tabs = tabBarController())
+        tabs->updateTabBarPlacement();
     UIApplication::shared().updateStatusBarAppearance();
 }
 

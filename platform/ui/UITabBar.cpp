@@ -2,6 +2,15 @@
 
 namespace platform {
 
+UIColor UITabBar::backgroundFill() const
+{
+    const UIColor tint = barTint_.value_or(UIColor::rgb255(248, 248, 248));
+    // A translucent bar lets a little of what lies under it through; a tint that is itself see-through
+    // keeps its own alpha.
+    const double alpha = tint.alphaComponent() * (translucent_ ? 0.94 : 1.0);
+    return UIColor::rgb(tint.redComponent(), tint.greenComponent(), tint.blueComponent(), alpha);
+}
+
 void UITabBar::describe(std::ostream& out) const
 {
     UIView::describe(out);

@@ -96,6 +96,33 @@ bool UITabBarController::isTabBarOnScreen()
     return true;
 }
 
+void UITabBarController::updateTabBarPlacement()
+{
+    if (!isViewLoaded())
+        return;
+    auto bar = tabBar();
+    bool hiddenByStack = false;
+    if (auto nav = std::dynamic_pointer_cast<UINavigationController>(selectedViewController())) {
+        const auto& stack = nav->viewControllers();
+        for (std::size_t i = 1; i < stack.size() && !hiddenByStack; ++i)
+            hiddenByStack = stack[i]->hidesBottomBarWhenPushed();
+    }
+    if (hiddenByStack) {
+        bar->removeFromSuperview();
+        return;
+    }
+    if (bar->superview() == view())
+        return;
+    // Just above the selected screen, under what was put over the whole frame (popups, the promotion).
+    const auto& subviews = view()->subviews();
+    auto shown = selectedViewController();
+    auto at = std::find(subviews.begin(), subviews.end(), shown && shown->isViewLoaded() ? shown->view() : nullptr);
+    if (at == subviews.end())
+        view()->addSubview(bar);
+    else
+        view()->insertSubview(bar, static_cast<std::size_t>(at - subviews.begin()) + 1);
+}
+
 void UITabBarController::refreshTabBarItems()
 {
     std::vector<std::shared_ptr<UITabBarItem>> items;
@@ -113,8 +140,13 @@ void UITabBarController::installSelectedView()
     auto v = now->view();
     v->setFrame(view()->bounds());
     v->setAutoresizingMask(UIViewAutoresizing::widthAndHeight());
-    if (v->superview() != view())
-        view()->insertSubviewBelow(v, tabBar());
+    if (v->superview() != view()) {
+        if (tabBar()->superview() == view())
+            view()->insertSubviewBelow(v, tabBar());
+        else
+            view()->addSubview(v);
+    }
+    updateTabBarPlacement();
 }
 
 void UITabBarController::loadView()

@@ -23,6 +23,9 @@ public:
     // Whether a person can see and use the tab bar: not hidden, and no pushed controller of the selected
     // tab's navigation stack asks to hide it.
     bool isTabBarOnScreen();
+    // Takes the tab bar out of the view while the selected tab's stack holds a screen that hides it, and puts
+    // it back when none does (navigation controllers call it as their stack changes).
+    void updateTabBarPlacement();
     // Copies the controllers' tab bar items into the tab bar.
     void refreshTabBarItems();
 

@@ -279,8 +279,11 @@ TEST_F(AppLevel, StatusBarStyleComesFromTheContainerOnShowWhenItAsksForARefresh)
     pushed->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(pushed, false);
     EXPECT_FALSE(tabs->isTabBarOnScreen());
+    EXPECT_EQ(tabs->tabBar()->superview(), nullptr) << "the bar is still drawn";
     EXPECT_FALSE(driver.selectTab(tabs, 0));
     nav->popViewController(false);
+    EXPECT_EQ(tabs->tabBar()->superview(), tabs->view());
+    EXPECT_EQ(tabs->view()->subviews().back(), tabs->tabBar()) << "the bar comes back above the screen";
     tabs->tabBar()->setHidden(true);
     EXPECT_FALSE(tabs->isTabBarOnScreen());
 }

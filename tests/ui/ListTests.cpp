@@ -4,6 +4,7 @@
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 
@@ -90,6 +91,26 @@ TEST_F(Lists, TenThousandRowsMakeOnlyTheVisibleCellsAndReuseThemWhileScrolling)
     EXPECT_EQ(tags.back(), 9999);
     for (auto& cell : screen.table->visibleCells())
         EXPECT_EQ(cell->superview(), screen.table);
+}
+
+TEST_F(Lists, AListUnderTheTabBarClipsAndScrollsItsLastRowClearOfTheBar)
+{
+    TableScreen screen(30);
+    auto tabs = std::make_shared<UITabBarController>();
+    tabs->setViewControllers({ screen.vc }, false);
+    auto driver = UIDriver::showing(tabs);
+    EXPECT_TRUE(screen.table->clipsToBounds());
+    EXPECT_EQ(screen.table->adjustedContentInset().bottom, UITabBar::height);
+    ASSERT_TRUE(driver.scrollToBottom(screen.table)) << driver.lastError();
+    const CGRect last = screen.table->rectForRow({ 0, 29 });
+    EXPECT_EQ(last.maxY() - screen.table->contentOffset().y, 812 - UITabBar::height);
+
+    // A list that opts out, or a hidden bar, keeps its end at its own bottom.
+    screen.table->setContentInsetAdjustmentBehavior(UIScrollView::ContentInsetAdjustmentBehavior::never);
+    EXPECT_EQ(screen.table->maximumContentOffset().y, 30 * 80 - 812);
+    screen.table->setContentInsetAdjustmentBehavior(UIScrollView::ContentInsetAdjustmentBehavior::automatic);
+    tabs->tabBar()->setHidden(true);
+    EXPECT_EQ(screen.table->adjustedContentInset().bottom, 0);
 }
 
 TEST_F(Lists, DeletingARowWithAnimationUpdatesTheDataAndTheVisibleCells)
