@@ -7,6 +7,10 @@
 
 namespace platform {
 
+namespace {
+constexpr double cancelGap = 8; // between an action sheet's actions and its cancel action
+} // namespace
+
 std::shared_ptr<UIAlertController> UIAlertController::make(
     std::optional<std::string> title, std::optional<std::string> message, Style style)
 {
@@ -123,8 +127,32 @@ void UIAlertController::loadView()
     }
     for (auto& f : textFields_)
         place(f, 30);
+    // An action sheet shows its cancel action last, on a card of its own below the others, in whatever
+    // order the actions were added.
+    std::shared_ptr<UIAlertAction> cancel;
+    if (style_ == Style::actionSheet)
+        for (auto& a : actions_)
+            if (a->style() == UIAlertAction::Style::cancel) {
+                cancel = a;
+                break;
+            }
     for (auto& a : actions_)
-        place(makeButton(a), 44);
+        if (a != cancel)
+            place(makeButton(a), 44);
+    if (cancel) {
+        auto group = std::make_shared<UIView>(CGRect { 0, 0, width, y });
+        group->setBackgroundColor(UIColor::white());
+        group->layer()->setCornerRadius(14);
+        group->setUserInteractionEnabled(false);
+        card->insertSubview(group, 0);
+        card->setBackgroundColor(UIColor::clear());
+        y += cancelGap;
+        auto button = makeButton(cancel);
+        button->setBackgroundColor(UIColor::white());
+        button->layer()->setCornerRadius(14);
+        button->titleLabel()->setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
+        place(button, 56);
+    }
     double top = style_ == Style::alert ? (screen.height() - y) / 2 : screen.height() - y - 34;
     card->setFrame({ (screen.width() - width) / 2, top, width, y });
 }
