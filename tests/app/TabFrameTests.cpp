@@ -202,7 +202,7 @@ TEST_F(TabBarVisibility, anAbandonedBackSwipeLeavesTheBarHiddenAndACompletedOneS
 
 TEST_F(TabBarVisibility, tappingTheSelectedTabAgainTakesItsStackBackToTheFirstScreen)
 {
-    push(std::make_shared<FindVC>());
+    push(std::make_shared<CollectionsVC>());
     push(std::make_shared<CollectionsVC>());
     ASSERT_TRUE(driver->selectTab(tabs, 0)) << driver->lastError();
     EXPECT_TRUE(navigation->isTransitioning()) << "animated";
