@@ -199,15 +199,3 @@ TEST_F(TabBarVisibility, anAbandonedBackSwipeLeavesTheBarHiddenAndACompletedOneS
 }
 
 } // namespace
-
-TEST_F(TabBarVisibility, tappingTheSelectedTabAgainTakesItsStackBackToTheFirstScreen)
-{
-    push(std::make_shared<CollectionsVC>());
-    push(std::make_shared<CollectionsVC>());
-    ASSERT_TRUE(driver->selectTab(tabs, 0)) << driver->lastError();
-    EXPECT_TRUE(navigation->isTransitioning()) << "animated";
-    driver->advance(UINavigationController::transitionDuration);
-    EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<UIViewController>> { tabScreen }));
-    ASSERT_TRUE(driver->selectTab(tabs, 0)) << driver->lastError();
-    EXPECT_FALSE(navigation->isTransitioning()) << "on the first screen a tap changes nothing";
-}

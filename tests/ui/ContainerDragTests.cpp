@@ -180,4 +180,22 @@ TEST_F(ContainerDragTest, theDriversPullAndEscapeCloseOnlyASheetThatAPersonMayCl
     EXPECT_FALSE(a->presentedViewController());
 }
 
+TEST_F(ContainerDragTest, tappingTheSelectedTabAgainTakesItsStackBackToTheFirstScreen)
+{
+    auto first = screen("First"), second = screen("Second"), third = screen("Third");
+    auto navigation = UINavigationController::withRoot(first);
+    auto tabs = std::make_shared<UITabBarController>();
+    tabs->setViewControllers({ navigation, screen("Other") }, false);
+    auto driver = UIDriver::showing(tabs);
+    navigation->pushViewController(second, false);
+    navigation->pushViewController(third, false);
+    driver.settle();
+    ASSERT_TRUE(driver.selectTab(tabs, 0)) << driver.lastError();
+    EXPECT_TRUE(navigation->isTransitioning()) << "animated";
+    driver.advance(UINavigationController::transitionDuration);
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<UIViewController>> { first }));
+    ASSERT_TRUE(driver.selectTab(tabs, 0)) << driver.lastError();
+    EXPECT_FALSE(navigation->isTransitioning()) << "on the first screen a tap changes nothing";
+}
+
 } // namespace
