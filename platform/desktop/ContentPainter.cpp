@@ -78,6 +78,28 @@ QRectF imageRect(UIViewContentMode mode, const QRectF& rect, QSizeF size)
     return rect;
 }
 
+// The card a row shows inset within it: the one shown view of its content with a colour of its own that
+// leaves some of the row's height free; none when the row draws edge to edge.
+std::shared_ptr<UIView> rowCard(UIView& cell)
+{
+    auto* row = dynamic_cast<UITableViewCell*>(&cell);
+    auto content = row ? row->contentView() : nullptr;
+    if (!content)
+        return nullptr;
+    std::shared_ptr<UIView> card;
+    for (const auto& sub : content->subviews()) {
+        const auto& colour = sub->backgroundColor();
+        if (sub->isHidden() || !colour || colour->alphaComponent() <= 0)
+            continue;
+        if (card)
+            return nullptr;
+        card = sub;
+    }
+    if (!card || card->frame().height() >= cell.bounds().height())
+        return nullptr;
+    // The card's frame is in the content's coordinates; the content fills the row.
+    return content->frame().minY() == 0 ? card : nullptr;
+}
 } // namespace
 
 ContentPainter::ContentPainter(QPainter& painter)
@@ -353,8 +375,12 @@ void ContentPainter::paintPageControl(const UIPageControl& control, const QRectF
     const double spacing = 16, dot = 7;
     double x = rect.center().x() - spacing * (static_cast<double>(pages) - 1) / 2;
     painter_.setPen(Qt::NoPen);
+    const QColor current = control.currentPageIndicatorTintColor() ? qtColour(*control.currentPageIndicatorTintColor())
+                                                                   : QColor(255, 255, 255);
+    const QColor other
+        = control.pageIndicatorTintColor() ? qtColour(*control.pageIndicatorTintColor()) : QColor(255, 255, 255, 110);
     for (long i = 0; i < pages; ++i, x += spacing) {
-        painter_.setBrush(i == control.currentPage() ? QColor(255, 255, 255) : QColor(255, 255, 255, 110));
+        painter_.setBrush(i == control.currentPage() ? current : other);
         painter_.drawEllipse(QPointF(x, rect.center().y()), dot / 2, dot / 2);
     }
 }
@@ -375,14 +401,20 @@ void ContentPainter::paintSwipeActions(const UITableView& table, UIView& cell)
         return;
     const CGRect row = cell.frame();
     const auto& actions = configuration->actions;
+    // The actions stand as tall as what the row shows (a card inset in the row), with its rounding.
+    double top = row.minY(), height = row.height(), radius = 0;
+    if (auto card = rowCard(cell)) {
+        top = row.minY() + card->frame().minY();
+        height = card->frame().height();
+        radius = card->layer()->cornerRadius();
+    }
     // The first action sits nearest the row's edge, the others to its left.
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const auto& action = actions[i];
-        QRectF box(
-            row.maxX() - swipeActionWidth * static_cast<double>(i + 1), row.minY(), swipeActionWidth, row.height());
+        QRectF box(row.maxX() - swipeActionWidth * static_cast<double>(i + 1), top, swipeActionWidth, height);
         UIColor fill = action->backgroundColor.value_or(
             action->style() == UIContextualAction::Style::destructive ? UIColor::systemRed() : UIColor::gray());
-        painter_.fillRect(box, qtColour(fill));
+        painter_.fillPath(roundedPath(box, radius), qtColour(fill));
         if (action->image) {
             const QImage& pixels = ImageBook::shared().image(action->image);
             painter_.drawImage(imageRect(UIViewContentMode::center, box,

@@ -63,6 +63,7 @@ void TouchTranslator::setPressed(bool pressed)
 void TouchTranslator::press(CGPoint point)
 {
     window_->layoutIfNeeded();
+    containerDrag_.reset(); // a drag whose release never came is given up
     start_ = point;
     drag_ = Drag::pending;
     hit_ = window_->hitTest(point);
@@ -103,6 +104,8 @@ void TouchTranslator::move(CGPoint point)
     }
     if (drag_ == Drag::scroll)
         dragScroll(point);
+    else if (drag_ == Drag::container)
+        containerDrag_->move(point);
     else if (drag_ == Drag::select)
         selectTo(point);
 }
@@ -120,12 +123,9 @@ void TouchTranslator::beginDrag(CGPoint point)
         drag_ = Drag::select;
         return;
     }
-    if (horizontal_ && dx > 0 && start_.x <= backSwipeEdge) {
-        if (auto navigation = backSwipeNavigation(); navigation && navigation->beginInteractivePop()) {
-            popping_ = navigation;
-            drag_ = Drag::backSwipe;
-            return;
-        }
+    if ((containerDrag_ = ContainerDrag::begin(*window_, start_, point))) {
+        drag_ = Drag::container;
+        return;
     }
     if (horizontal_ && dx < 0) {
         for (auto v = hit; v; v = v->superview()) {
@@ -202,10 +202,9 @@ void TouchTranslator::release(CGPoint point)
             deliverTap(pressed, point);
     } else if (drag == Drag::scroll) {
         endScroll(point);
-    } else if (drag == Drag::backSwipe) {
-        if (auto navigation = popping_.lock())
-            navigation->endInteractivePop(point.x - start_.x > window_->bounds().width() / 3);
-        popping_.reset();
+    } else if (drag == Drag::container) {
+        containerDrag_->end(point);
+        containerDrag_.reset();
     }
     hit_.reset();
     scrolling_.reset();
@@ -232,13 +231,6 @@ void TouchTranslator::wheel(CGPoint point, double deltaX, double deltaY)
     scroll->setContentOffset(offset);
     if (auto delegate = scroll->scrollDelegate().lock())
         delegate->scrollViewDidEndDecelerating(*scroll);
-}
-
-std::shared_ptr<UINavigationController> TouchTranslator::backSwipeNavigation() const
-{
-    auto root = window_->rootViewController();
-    auto top = root ? root->topmostVisibleController() : nullptr;
-    return top ? top->navigationController() : nullptr;
 }
 
 void TouchTranslator::deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point)
@@ -276,8 +268,13 @@ bool TouchTranslator::escape()
 {
     if (TouchRoute::escape(*window_))
         return true;
-    auto field = focusedField(*window_);
-    return field && (field->resignFirstResponder() || true);
+    if (auto field = focusedField(*window_))
+        return field->resignFirstResponder() || true;
+    // The sheet on top closes as a pull down would close it.
+    auto root = window_->rootViewController();
+    auto top = root ? root->topmostVisibleController() : nullptr;
+    auto presented = top ? top->rootAncestor() : nullptr;
+    return presented && presented->dismissInteractively();
 }
 
 bool TouchTranslator::selectAll()

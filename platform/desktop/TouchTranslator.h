@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CGGeometry.h"
+#include "platform/ui/ContainerDrag.h"
 
 #include <memory>
 #include <optional>
@@ -8,7 +9,6 @@
 
 namespace platform {
 
-class UINavigationController;
 class UIScrollView;
 class UITableView;
 class UITextField;
@@ -17,12 +17,12 @@ class UIWindow;
 
 // Turns a pointer and a keyboard into what a person does on the phone, in the window's points: a press and
 // release in place is a tap (the platform's hit testing decides what it reaches); a drag scrolls the list
-// under it, opens a row's trailing actions, pages a horizontal pager or, from the left edge, swipes back;
-// the wheel scrolls; keys go to the first responder.
+// under it, opens a row's trailing actions, pages a horizontal pager or is taken by a container (from the
+// left edge the back swipe, on a sheet a pull downwards: ContainerDrag); the wheel scrolls; keys go to the
+// first responder, and Escape with no field editing closes the sheet on top.
 class TouchTranslator {
 public:
     static constexpr double dragThreshold = 8; // points a press moves before it is a drag
-    static constexpr double backSwipeEdge = 24; // points from the left edge where a back swipe starts
 
     explicit TouchTranslator(std::shared_ptr<UIWindow> window);
 
@@ -44,12 +44,11 @@ public:
     bool moveCaret(int by);
 
 private:
-    enum class Drag { none, pending, scroll, rowSwipe, backSwipe, select, nothing };
+    enum class Drag { none, pending, scroll, rowSwipe, container, select, nothing };
     void beginDrag(CGPoint point);
     void dragScroll(CGPoint point);
     void endScroll(CGPoint point);
     void deliverTap(const std::shared_ptr<UIView>& hit, CGPoint point);
-    std::shared_ptr<UINavigationController> backSwipeNavigation() const;
     void setPressed(bool pressed);
     // The character gap of the pressed field under `point`.
     std::size_t fieldCharacterAt(const UITextField& field, CGPoint point) const;
@@ -62,7 +61,7 @@ private:
     std::weak_ptr<UIScrollView> scrolling_;
     CGPoint scrollStart_;
     bool horizontal_ = false;
-    std::weak_ptr<UINavigationController> popping_;
+    std::unique_ptr<ContainerDrag> containerDrag_;
     // A press in a text field: the caret goes where it landed, a drag from there selects.
     std::weak_ptr<UITextField> field_;
     std::size_t fieldAnchor_ = 0;

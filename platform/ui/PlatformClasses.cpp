@@ -143,8 +143,11 @@ void registerControls(ClassRegistry& r)
     defineClass<UIPageControl>(r, "UIPageControl", "UIControl")
         .property("numberOfPages", [](UIPageControl& o, const json& j) { o.setNumberOfPages(v::integer(j)); })
         .property("currentPage", [](UIPageControl& o, const json& j) { o.setCurrentPage(v::integer(j)); })
+        .property("hidesForSinglePage", [](UIPageControl& o, const json& j) { o.setHidesForSinglePage(v::boolean(j)); })
         .property(
-            "hidesForSinglePage", [](UIPageControl& o, const json& j) { o.setHidesForSinglePage(v::boolean(j)); });
+            "pageIndicatorTintColor", [](UIPageControl& o, const json& j) { o.setPageIndicatorTintColor(v::color(j)); })
+        .property("currentPageIndicatorTintColor",
+            [](UIPageControl& o, const json& j) { o.setCurrentPageIndicatorTintColor(v::color(j)); });
     defineClass<UIActivityIndicatorView>(r, "UIActivityIndicatorView", "UIView")
         .property(
             "hidesWhenStopped", [](UIActivityIndicatorView& o, const json& j) { o.setHidesWhenStopped(v::boolean(j)); })

@@ -58,7 +58,7 @@ Tap tapTabBar(UIWindow& window, UITabBar& bar, CGPoint point)
                 std::clamp(local.x / bar.bounds().width() * double(items.size()), 0.0, double(items.size() - 1)));
             if (index >= tabs->viewControllers().size())
                 return refused("the tab bar has no screen for item " + std::to_string(index));
-            tabs->setSelectedIndex(index);
+            tabs->userSelectTab(index);
             return taken();
         }
     return refused("the tab bar belongs to no tab bar controller");

@@ -16,6 +16,8 @@ constexpr double fieldHeight = 30;
 constexpr double fieldGap = 8;
 constexpr double fieldTextInset = 6;
 constexpr double buttonHeight = 44;
+constexpr double cancelGap = 8; // between an action sheet's actions and its cancel action
+constexpr double cancelHeight = 56;
 } // namespace
 
 std::shared_ptr<UIAlertController> UIAlertController::make(
@@ -192,13 +194,37 @@ void UIAlertController::layoutCard(std::optional<CGRect> within)
     }
     if (!fieldBoxes_.empty())
         y += fieldGap * 2;
+    // An action sheet shows its cancel action last, on a card of its own below the others, in whatever
+    // order the actions were added.
+    const auto cancel = style_ == Style::actionSheet ? cancelAction() : nullptr;
     for (auto& a : actions_)
-        if (auto button = a->button_.lock()) {
+        if (auto button = a->button_.lock(); button && a != cancel) {
             button->setFrame({ 0, y, width, buttonHeight });
             y += buttonHeight;
         }
+    if (auto button = cancel ? cancel->button_.lock() : nullptr)
+        y = placeCancelCard(*button, width, y);
     const double top = style_ == Style::alert ? (area.height() - y) / 2 : area.height() - y - sheetBottom;
     card->setFrame({ area.minX() + (area.width() - width) / 2, area.minY() + top, width, y });
+}
+
+double UIAlertController::placeCancelCard(UIButton& button, double width, double y)
+{
+    auto card = view();
+    if (!actionsCard_) {
+        actionsCard_ = std::make_shared<UIView>();
+        actionsCard_->setBackgroundColor(UIColor::white());
+        actionsCard_->layer()->setCornerRadius(14);
+        actionsCard_->setUserInteractionEnabled(false);
+        card->insertSubview(actionsCard_, 0);
+        card->setBackgroundColor(UIColor::clear());
+        button.setBackgroundColor(UIColor::white());
+        button.layer()->setCornerRadius(14);
+    }
+    actionsCard_->setFrame({ 0, 0, width, y });
+    y += cancelGap;
+    button.setFrame({ 0, y, width, cancelHeight });
+    return y + cancelHeight;
 }
 
 void UIAlertController::viewWillLayoutSubviews()

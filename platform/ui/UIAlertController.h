@@ -51,6 +51,8 @@ public:
 private:
     std::shared_ptr<UIButton> makeButton(const std::shared_ptr<UIAlertAction>& action);
     void layoutCard(std::optional<CGRect> area = std::nullopt);
+    // Places a sheet's cancel button on a card of its own below the others; the height laid out so far.
+    double placeCancelCard(UIButton& button, double width, double y);
 
     std::optional<std::string> alertTitle_;
     std::optional<std::string> message_;
@@ -59,6 +61,7 @@ private:
     std::vector<std::shared_ptr<UITextField>> textFields_;
     std::vector<std::shared_ptr<UIView>> fieldBoxes_;
     std::shared_ptr<UILabel> titleLabel_, messageLabel_;
+    std::shared_ptr<UIView> actionsCard_; // behind a sheet's other actions when its cancel stands apart
     bool choosing_ = false;
 };
 

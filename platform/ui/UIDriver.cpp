@@ -1,6 +1,7 @@
 #include "platform/ui/UIDriver.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ContainerDrag.h"
 #include "platform/ui/TextCharacters.h"
 #include "platform/ui/TouchRoute.h"
 #include "platform/ui/UIAlertController.h"
@@ -506,26 +507,70 @@ bool UIDriver::swipePage(const std::shared_ptr<UICollectionView>& collection, bo
 
 // Containers --------------------------------------------------------------------------------------------
 
-bool UIDriver::swipeBack(const std::shared_ptr<UINavigationController>& navigation, bool complete)
+bool UIDriver::dragThroughContainer(CGPoint from, const std::vector<CGPoint>& through, double seconds)
 {
-    if (!navigation || !navigation->beginInteractivePop())
-        return fail("the back swipe does not start (gesture off, nothing to go back to, or not on show)");
-    settle();
-    navigation->endInteractivePop(complete);
+    auto w = window();
+    if (!w || through.empty())
+        return fail("cannot drag: no window or nowhere to drag to");
+    // The drag starts once the finger has moved a little, towards where it goes first.
+    const double dx = through.front().x - from.x, dy = through.front().y - from.y;
+    const double length = std::hypot(dx, dy);
+    if (length <= 0)
+        return fail("cannot drag: the drag does not move");
+    auto drag = ContainerDrag::begin(*w, from, { from.x + dx / length * 8, from.y + dy / length * 8 });
+    if (!drag)
+        return fail("the drag is taken by no container (gesture off, nothing to go back to or close, or not "
+                    "on show)");
+    constexpr int framesPerLeg = 12;
+    CGPoint at = from;
+    for (CGPoint to : through) {
+        for (int i = 1; i <= framesPerLeg; ++i) {
+            RunLoop::main()->advance(seconds / framesPerLeg);
+            drag->move({ at.x + (to.x - at.x) * i / framesPerLeg, at.y + (to.y - at.y) * i / framesPerLeg });
+        }
+        at = to;
+    }
+    drag->end(at);
     settle();
     return true;
 }
 
-bool UIDriver::swipeDownToDismiss(const std::shared_ptr<UIViewController>& presented)
+bool UIDriver::swipeBack(const std::shared_ptr<UINavigationController>& navigation, bool complete)
+{
+    if (!navigation || !navigation->isViewLoaded() || navigation->view()->window() != window())
+        return fail("the navigation controller is not on show");
+    auto nav = navigation->view();
+    const CGRect b = nav->bounds();
+    auto point = [&](double x) { return nav->convertPointToView({ x, b.midY() }, window().get()); };
+    std::vector<CGPoint> through { point(b.width() * 0.7) };
+    if (!complete)
+        through = { point(b.width() * 0.6), point(b.width() * 0.2) };
+    if (!dragThroughContainer(point(4), through, 0.25))
+        return false;
+    if (!runUntil([&] { return !navigation->isTransitioning(); }))
+        return fail("the back swipe did not settle");
+    return true;
+}
+
+bool UIDriver::swipeDownToDismiss(const std::shared_ptr<UIViewController>& presented, bool complete)
 {
     if (!presented || !presented->presentingViewController())
         return fail("the controller is not presented");
-    auto style = presented->effectivePresentationStyle();
-    if ((style != UIModalPresentationStyle::pageSheet && style != UIModalPresentationStyle::formSheet)
-        || presented->isModalInPresentation())
+    if (!presented->canBeDismissedInteractively())
         return fail("the presented controller cannot be swiped away");
-    presented->dismiss(true);
-    settle();
+    // From the sheet's grabber, where a pull never scrolls what lies beneath.
+    auto sheet = presented->view();
+    const CGRect b = sheet->bounds();
+    auto w = window();
+    CGPoint start = sheet->convertPointToView({ b.midX(), b.minY() + 8 }, w.get());
+    std::string why;
+    if (!reachablePoint(sheet, { b.midX(), b.minY() + 8 }, why))
+        return fail("cannot pull the sheet: " + why);
+    const double distance = complete ? b.height() / 2 : b.height() * ContainerDrag::sheetDismissFraction / 3;
+    if (!dragThroughContainer(start, { { start.x, start.y + distance } }, 0.4))
+        return false;
+    if (!runUntil([&] { return !presented->isBeingDismissed() && presented->isVisible() != complete; }))
+        return fail(complete ? "the sheet did not close" : "the sheet did not spring back");
     return true;
 }
 

@@ -94,10 +94,16 @@ public:
     bool selectItem(const std::shared_ptr<UICollectionView>& collection, const IndexPath& indexPath);
     bool swipePage(const std::shared_ptr<UICollectionView>& collection, bool forward);
 
-    // Containers.
+    // Containers. The back swipe and the pull on a sheet are drags through the window's own route
+    // (ContainerDrag), a frame at a time on the run loop's clock, until the screens have settled: a
+    // completed back swipe drags most of the width, a given-up one drags out and turns back; a full pull
+    // drags the sheet half its height down, a short one a little, so it springs back.
     bool swipeBack(const std::shared_ptr<UINavigationController>& navigation, bool complete = true);
-    bool swipeDownToDismiss(const std::shared_ptr<UIViewController>& presented);
+    bool swipeDownToDismiss(const std::shared_ptr<UIViewController>& presented, bool complete = true);
+    // A tap on the tab's item; on the selected tab it takes the tab's navigation stack back to its root.
     bool selectTab(const std::shared_ptr<UITabBarController>& tabs, std::size_t index);
+    // Drags from `from` through each of `through` in turn, `seconds` for each leg, and releases.
+    bool dragThroughContainer(CGPoint from, const std::vector<CGPoint>& through, double seconds);
 
 private:
     bool fail(const std::string& reason);

@@ -6,6 +6,8 @@
 #include "platform/ui/UIViewAnimation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -246,25 +248,98 @@ bool UINavigationController::beginInteractivePop()
     to->beginAppearanceTransition(true, true);
     installChildView(to, true);
     interactive_ = InteractivePop { from, to };
+    holdInteractivePop(*interactive_);
     return true;
+}
+
+void UINavigationController::updateInteractivePop(double translation)
+{
+    if (!interactive_)
+        return;
+    const double width = view()->bounds().width();
+    interactive_->progress = width > 0 ? std::clamp(translation / width, 0.0, 1.0) : 0;
+    holdInteractivePop(*interactive_);
+}
+
+namespace {
+// Where the screens of a back swipe show at `progress`: the top one moved that part of the width to the
+// right, the one beneath coming in from a third of the way left, as the animated pop moves them.
+UIViewPresentation poppingScreen(const UIView& view, double progress)
+{
+    UIViewPresentation shown = UIViewPresentation::of(view);
+    shown.transform.tx += progress * view.bounds().width();
+    return shown;
+}
+
+UIViewPresentation screenBeneath(const UIView& view, double progress)
+{
+    UIViewPresentation shown = UIViewPresentation::of(view);
+    shown.transform.tx -= (1 - progress) * view.bounds().width() / 3;
+    return shown;
+}
+} // namespace
+
+void UINavigationController::holdInteractivePop(const InteractivePop& pop)
+{
+    if (pop.from->isViewLoaded())
+        UIViewAnimation::holdPresentation(*pop.from->view(), poppingScreen(*pop.from->view(), pop.progress));
+    if (pop.to->isViewLoaded())
+        UIViewAnimation::holdPresentation(*pop.to->view(), screenBeneath(*pop.to->view(), pop.progress));
 }
 
 void UINavigationController::endInteractivePop(bool completed)
 {
     if (!interactive_)
         return;
-    auto [from, to] = *interactive_;
+    InteractivePop pop = *interactive_;
     interactive_.reset();
+    // The screens slide from where the finger left them for the rest of the way.
+    const double target = completed ? 1 : 0;
+    const double duration = transitionDuration * std::fabs(target - pop.progress);
+    for (auto& [screen, place] : { std::pair { pop.from, &poppingScreen }, std::pair { pop.to, &screenBeneath } }) {
+        if (!screen->isViewLoaded())
+            continue;
+        auto& v = *screen->view();
+        UIViewAnimation::releasePresentation(v);
+        UIViewAnimation::animatePresentation(v, place(v, pop.progress), place(v, target), duration);
+    }
+    auto finish = [this, pop, completed] {
+        pendingFinish_ = nullptr;
+        pendingTimer_ = 0;
+        finishInteractivePop(pop, completed);
+    };
+    if (duration <= 0) {
+        finish();
+        return;
+    }
+    // Until the screens have arrived the transition is still running: a push or pop first completes it.
+    pendingFinish_ = std::move(finish);
+    auto loop = RunLoop::main();
+    std::weak_ptr<UINavigationController> weak = sharedAs<UINavigationController>();
+    pendingTimer_ = loop->postAt(loop->now() + duration, [weak] {
+        if (auto nav = weak.lock(); nav && nav->pendingFinish_) {
+            auto f = std::move(nav->pendingFinish_);
+            f();
+        }
+    });
+}
+
+void UINavigationController::finishInteractivePop(const InteractivePop& pop, bool completed)
+{
+    const auto& from = pop.from;
+    const auto& to = pop.to;
     auto coordinator = std::move(coordinator_);
     coordinator_.reset();
     if (completed) {
-        stack_.pop_back();
+        if (!stack_.empty() && stack_.back() == from)
+            stack_.pop_back();
         if (from->view()->superview() == view())
             from->view()->removeFromSuperview();
         from->endAppearanceTransition();
         to->endAppearanceTransition();
         from->removeFromParent();
-        coordinator->complete(false);
+        if (coordinator)
+            coordinator->complete(false);
         if (auto d = delegate_.lock())
             d->navigationControllerDidShowViewController(*this, to, true);
     } else {
@@ -275,7 +350,8 @@ void UINavigationController::endInteractivePop(bool completed)
             to->view()->removeFromSuperview();
         to->endAppearanceTransition();
         from->endAppearanceTransition();
-        coordinator->complete(true);
+        if (coordinator)
+            coordinator->complete(true);
     }
     if (auto tabs = tabBarController())
         tabs->updateTabBarPlacement();

@@ -48,9 +48,11 @@ public:
     }
     bool isTransitioning() const { return static_cast<bool>(pendingFinish_); }
 
-    // The back swipe, for the test driver and the desktop front end: starts it (false when the gesture is
-    // off or there is nothing to go back to), then ends it going back or giving up.
+    // The back swipe, driven by a drag from the left edge (ContainerDrag): starts it (false when the
+    // gesture is off or there is nothing to go back to), moves the screens with the finger, then ends it:
+    // the screens slide the rest of the way (back, or home when given up) and the transition finishes.
     bool beginInteractivePop();
+    void updateInteractivePop(double translation);
     void endInteractivePop(bool completed);
 
     void loadView() override;
@@ -81,7 +83,10 @@ private:
     struct InteractivePop {
         std::shared_ptr<UIViewController> from;
         std::shared_ptr<UIViewController> to;
+        double progress = 0; // how far the top screen has moved, as a part of the width
     };
+    void holdInteractivePop(const InteractivePop& pop);
+    void finishInteractivePop(const InteractivePop& pop, bool completed);
     std::optional<InteractivePop> interactive_;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ui/UIColor.h"
 #include "platform/ui/UIControl.h"
+
+#include <optional>
 
 namespace platform {
 
@@ -13,6 +16,11 @@ public:
     void setCurrentPage(long page);
     bool hidesForSinglePage() const { return hidesForSingle_; }
     void setHidesForSinglePage(bool hides) { hidesForSingle_ = hides; }
+    // The dots' colours; unset, the dots are white (the current one solid), for pictures behind them.
+    const std::optional<UIColor>& pageIndicatorTintColor() const { return pageTint_; }
+    void setPageIndicatorTintColor(std::optional<UIColor> colour) { pageTint_ = std::move(colour); }
+    const std::optional<UIColor>& currentPageIndicatorTintColor() const { return currentPageTint_; }
+    void setCurrentPageIndicatorTintColor(std::optional<UIColor> colour) { currentPageTint_ = std::move(colour); }
 
     void describe(std::ostream& out) const override;
 
@@ -20,6 +28,8 @@ private:
     long pages_ = 0;
     long current_ = 0;
     bool hidesForSingle_ = false;
+    std::optional<UIColor> pageTint_;
+    std::optional<UIColor> currentPageTint_;
 };
 
 } // namespace platform

@@ -83,6 +83,18 @@ void UITabBarController::setSelectedViewController(const std::shared_ptr<UIViewC
         setSelectedIndex(static_cast<std::size_t>(it - tabs_.begin()));
 }
 
+void UITabBarController::userSelectTab(std::size_t index)
+{
+    if (index >= tabs_.size())
+        return;
+    if (index != selected_) {
+        setSelectedIndex(index);
+        return;
+    }
+    if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(selectedViewController()))
+        navigation->popToRootViewController(true);
+}
+
 bool UITabBarController::isTabBarOnScreen()
 {
     if (tabBar()->isHidden())

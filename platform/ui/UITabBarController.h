@@ -18,6 +18,9 @@ public:
     void setSelectedIndex(std::size_t index);
     std::shared_ptr<UIViewController> selectedViewController() const;
     void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);
+    // A person's tap on a tab's item: selects it, or, on the tab already selected, takes its navigation
+    // stack back to the first screen (animated).
+    void userSelectTab(std::size_t index);
 
     std::shared_ptr<UITabBar> tabBar();
     // Whether a person can see and use the tab bar: not hidden, and no pushed controller of the selected

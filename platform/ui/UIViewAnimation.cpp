@@ -25,6 +25,7 @@ struct Running {
     TimeInterval start = 0;
     TimeInterval duration = 0;
     bool presentationOnly = false;
+    bool held = false; // shown until released, not over time
 };
 
 struct State {
@@ -164,6 +165,27 @@ void UIViewAnimation::animatePresentation(
     const auto id = running.id;
     running.timer = loop->postAt(running.start + duration, [id] { finish(id, true); });
     s.running.push_back(std::move(running));
+}
+
+void UIViewAnimation::holdPresentation(UIView& view, const UIViewPresentation& shown)
+{
+    auto weak = view.weak_from_this();
+    if (weak.expired())
+        return;
+    releasePresentation(view);
+    auto& s = state();
+    auto loop = RunLoop::main();
+    s.running.push_back({ s.nextId++, { weak }, {}, 0, loop, { { weak, shown, shown } }, loop->now(), 0, true, true });
+}
+
+void UIViewAnimation::releasePresentation(const UIView& view)
+{
+    std::erase_if(state().running, [&](const Running& r) {
+        if (!r.held || r.tracks.empty())
+            return false;
+        auto held = r.tracks.front().view.lock();
+        return !held || held.get() == &view; // a hold on a view that is gone goes too
+    });
 }
 
 bool UIViewAnimation::isInsideAnimationBlock() { return !state().blocks.empty(); }

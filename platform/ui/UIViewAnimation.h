@@ -39,6 +39,10 @@ public:
     // container's transition slides its screens this way); the view shows its own values afterwards.
     static void animatePresentation(
         UIView& view, const UIViewPresentation& from, const UIViewPresentation& to, TimeInterval duration);
+    // Shows `view` at `shown` until released, without touching its own values: an interactive transition
+    // holds its screens where the finger has them. An animation started later shows over the hold.
+    static void holdPresentation(UIView& view, const UIViewPresentation& shown);
+    static void releasePresentation(const UIView& view);
 
 private:
     static void finish(std::uint64_t id, bool finished);

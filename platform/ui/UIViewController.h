@@ -83,6 +83,18 @@ public:
     virtual std::optional<CGRect> preferredPresentedFrame(CGRect container) { return std::nullopt; }
     // The presentation style in effect (automatic is a page sheet).
     UIModalPresentationStyle effectivePresentationStyle() const;
+    bool isSheet() const;
+
+    // Closing a sheet as a person does, by pulling it down (ContainerDrag) or with Escape: whether this is
+    // a presented page or form sheet on top that a person may close now. A pull moves the sheet with the
+    // finger; its end closes it (animated) or lets it spring back. The sheet hears viewWillDisappear when
+    // the pull starts, and viewWillAppear and viewDidAppear again when it springs back.
+    bool canBeDismissedInteractively() const;
+    bool beginInteractiveDismissal();
+    void updateInteractiveDismissal(double translation);
+    void endInteractiveDismissal(bool completed);
+    // Closes the sheet, animated, when a person may; false otherwise.
+    bool dismissInteractively();
 
     // Status bar.
     virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::defaultStyle; }
@@ -119,6 +131,7 @@ private:
     friend class PresentationTransition;
     void performDismissal(bool animated, Completion completion);
     void installPresentedView(const std::shared_ptr<UIViewController>& presented);
+    void holdSheetPull(double translation);
 
     std::shared_ptr<UIView> view_;
     std::shared_ptr<UIView> sceneView_;
@@ -130,6 +143,8 @@ private:
     bool hidesBottomBar_ = false;
     std::shared_ptr<UIViewController> presented_;
     std::shared_ptr<UIView> backdrop_;
+    std::shared_ptr<UIView> grabber_; // drawn at the top of a sheet
+    std::optional<double> sheetPull_; // how far a person has pulled this sheet down
     std::weak_ptr<UIViewController> presenting_;
     UIModalPresentationStyle modalStyle_ = UIModalPresentationStyle::automatic;
     bool modalInPresentation_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace platform {
@@ -16,23 +17,49 @@ namespace {
 constexpr TimeInterval presentationDuration = 0.3;
 
 // What a presentation shows while it runs: a card (an alert) fades and settles in place over its dimmed
-// backdrop, a full screen comes up from the bottom; dismissals run the other way.
-void showTransition(UIView* backdrop, UIView& view, bool appearing)
+// backdrop, a sheet or a full screen comes up from the bottom; dismissals run the other way.
+void showTransition(UIView* backdrop, UIView& view, bool appearing, bool sheet)
 {
     UIViewPresentation shown = UIViewPresentation::of(view), away = shown;
+    // Going away starts from what is on show (a sheet a person has pulled part of the way down).
+    const UIViewPresentation onShow = appearing ? shown : UIViewAnimation::presentation(view).value_or(shown);
     if (backdrop) {
         away.alpha = 0;
         away.transform.a *= appearing ? 1.1 : 0.95;
         away.transform.d *= appearing ? 1.1 : 0.95;
         UIViewPresentation dim = UIViewPresentation::of(*backdrop), clear = dim;
         clear.alpha = 0;
+        const UIViewPresentation dimOnShow = appearing ? dim : UIViewAnimation::presentation(*backdrop).value_or(dim);
         UIViewAnimation::animatePresentation(
-            *backdrop, appearing ? clear : dim, appearing ? dim : clear, presentationDuration);
-    } else {
+            *backdrop, appearing ? clear : dimOnShow, appearing ? dim : clear, presentationDuration);
+    }
+    if (!backdrop || sheet) {
+        away = shown;
         away.transform.ty += view.bounds().height();
     }
     UIViewAnimation::animatePresentation(
-        view, appearing ? away : shown, appearing ? shown : away, presentationDuration);
+        view, appearing ? away : onShow, appearing ? shown : away, presentationDuration);
+}
+
+// A sheet leaves the status bar's strip and a little more of the screen beneath on show.
+constexpr double sheetTopInset = 54;
+constexpr double sheetCornerRadius = 12;
+
+CGRect sheetFrame(CGRect container)
+{
+    return { container.minX(), container.minY() + sheetTopInset, container.width(),
+        std::max(0.0, container.height() - sheetTopInset) };
+}
+
+// The small bar at the top of a sheet that tells a person it can be pulled down.
+std::shared_ptr<UIView> makeGrabber(double sheetWidth)
+{
+    constexpr double width = 36, height = 5;
+    auto grabber = std::make_shared<UIView>(CGRect { (sheetWidth - width) / 2, 6, width, height });
+    grabber->setBackgroundColor(UIColor::rgb(0.78, 0.78, 0.8, 1));
+    grabber->layer()->setCornerRadius(height / 2);
+    grabber->setUserInteractionEnabled(false);
+    return grabber;
 }
 
 void runTransition(bool animated, std::function<void()> finish)
@@ -102,7 +129,7 @@ void UIViewController::present(
     if (std::dynamic_pointer_cast<UIAlertController>(controller))
         AlertQueue::of(*window).shown(controller->view());
     if (animated)
-        showTransition(controller->backdrop_.get(), *controller->view(), true);
+        showTransition(controller->backdrop_.get(), *controller->view(), true, controller->isSheet());
     controller->beginAppearanceTransition(true, animated);
 
     runTransition(animated, [controller, covered, completion = std::move(completion)] {
@@ -120,12 +147,21 @@ void UIViewController::installPresentedView(const std::shared_ptr<UIViewControll
 {
     auto window = view_->window();
     auto v = presented->view();
-    if (auto frame = presented->preferredPresentedFrame(window->bounds())) {
+    auto frame = presented->preferredPresentedFrame(window->bounds());
+    if (!frame && presented->isSheet())
+        frame = sheetFrame(window->bounds());
+    if (frame) {
         presented->backdrop_ = std::make_shared<UIView>(window->bounds());
         presented->backdrop_->setBackgroundColor(UIColor::black().withAlphaComponent(0.2));
         presented->backdrop_->setAutoresizingMask(UIViewAutoresizing::widthAndHeight());
         window->addSubview(presented->backdrop_);
         v->setFrame(*frame);
+        if (presented->isSheet()) {
+            v->setAutoresizingMask(UIViewAutoresizing::widthAndHeight());
+            v->layer()->setCornerRadius(sheetCornerRadius);
+            presented->grabber_ = makeGrabber(v->bounds().width());
+            v->addSubview(presented->grabber_);
+        }
     } else {
         v->setFrame(window->bounds());
         v->setAutoresizingMask(UIViewAutoresizing::widthAndHeight());
@@ -159,7 +195,7 @@ void UIViewController::performDismissal(bool animated, Completion completion)
     for (auto& c : chain) {
         c->beingDismissed_ = true;
         if (animated && c->isViewLoaded())
-            showTransition(c->backdrop_.get(), *c->view_, false);
+            showTransition(c->backdrop_.get(), *c->view_, false, c->isSheet());
         c->beginAppearanceTransition(false, animated);
     }
     if (uncovered)
@@ -173,6 +209,9 @@ void UIViewController::performDismissal(bool animated, Completion completion)
             if (c->backdrop_)
                 c->backdrop_->removeFromSuperview();
             c->backdrop_.reset();
+            if (c->grabber_)
+                c->grabber_->removeFromSuperview();
+            c->grabber_.reset();
             c->endAppearanceTransition();
             c->beingDismissed_ = false;
             if (auto p = c->presenting_.lock())

@@ -110,6 +110,37 @@ TEST_F(CollectionDetail, theItemSheetOffersDownloadOnlyInFullMode)
     EXPECT_EQ(storedUrls(0).size(), 1u);
 }
 
+// However a sheet's actions were added, its cancel action is drawn last, apart from the others.
+TEST_F(CollectionDetail, bothSheetsDrawTheirCancelActionLastApartFromTheOthers)
+{
+    store({ { "Cars", { post(1) } } });
+    auto detail = openCollection(0);
+    auto drawnOrder = [&] {
+        auto sheet = driver->alert();
+        EXPECT_TRUE(sheet);
+        std::vector<std::pair<CGRect, std::string>> buttons;
+        for (const auto& v : sheet ? sheet->view()->subviews() : std::vector<std::shared_ptr<UIView>> {})
+            if (auto button = std::dynamic_pointer_cast<UIButton>(v))
+                buttons.push_back({ button->convertRectToView(button->bounds(), nullptr), button->visibleText() });
+        std::sort(buttons.begin(), buttons.end(), [](auto& a, auto& b) { return a.first.minY() < b.first.minY(); });
+        return buttons;
+    };
+    appStatus.isR = true;
+    tapItem(detail, 0);
+    auto item = drawnOrder();
+    chooseAlertAction("Cancel");
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap(driver->buttonSending("btnDetailsAct:"))) << driver->lastError();
+    driver->advance(1);
+    auto options = drawnOrder();
+    for (const auto& [name, buttons] : { std::pair { "item", item }, std::pair { "options", options } }) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(buttons.size(), 2u);
+        EXPECT_EQ(buttons.back().second, "Cancel");
+        EXPECT_GE(buttons.back().first.minY(), buttons[buttons.size() - 2].first.maxY() + 8);
+    }
+}
+
 TEST_F(CollectionDetail, openOnTikTokHandsTheLinkToTheSystem)
 {
     store({ { "Cars", { post(1), { "", "not a link" } } } });

@@ -2,11 +2,15 @@
 #include "platform/desktop/ContentPainter.h"
 #include "platform/desktop/FontBook.h"
 #include "platform/desktop/PhoneWindow.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDriver.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestLoop.h"
@@ -225,4 +229,116 @@ TEST_F(ButtonWindowTest, aClickPlacesTheCaretAndADragSelects)
     drag(gapAfter("aYbcXde"), gapAfter("aY"));
     QTest::keyClick(phone.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "bcXde");
+}
+
+namespace {
+// A tab whose navigation stack holds a first screen and two pushed on it.
+class StackWindowTest : public WindowTest<UITabBarController> {
+protected:
+    StackWindowTest()
+        : WindowTest(std::make_shared<UITabBarController>())
+    {
+        navigation = UINavigationController::withRoot(first);
+        navigation->tabBarItem()->setTitle("Home");
+        auto other = std::make_shared<UIViewController>();
+        other->tabBarItem()->setTitle("Other");
+        screen->setViewControllers({ navigation, other }, false);
+        for (auto& pushed : { second, third }) {
+            pushed->view()->setBackgroundColor(UIColor::white());
+            navigation->pushViewController(pushed, false);
+        }
+        driver->settle();
+    }
+    std::shared_ptr<UIViewController> first = std::make_shared<UIViewController>(),
+                                      second = std::make_shared<UIViewController>(),
+                                      third = std::make_shared<UIViewController>();
+    std::shared_ptr<UINavigationController> navigation;
+};
+} // namespace
+
+// The screen follows a drag from the left edge; let go short of half the width it comes back, past it the
+// stack goes back one screen.
+TEST_F(StackWindowTest, aDragFromTheLeftEdgeMovesTheScreenAndGoesBackOnlyPastHalfTheWidth)
+{
+    QTest::mousePress(phone.get(), Qt::LeftButton, {}, at({ 4, 400 }));
+    for (double x : { 40.0, 100.0 }) {
+        QMouseEvent move(
+            QEvent::MouseMove, at({ x, 400 }), phone->mapToGlobal(at({ x, 400 })), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(phone.get(), &move);
+    }
+    auto shown = UIViewAnimation::presentation(*third->view());
+    ASSERT_TRUE(shown) << "the top screen follows the finger";
+    EXPECT_NEAR(shown->frame().minX(), 96, 1);
+    QTest::mouseRelease(phone.get(), Qt::LeftButton, {}, at({ 100, 400 }));
+    driver->advance(UINavigationController::transitionDuration);
+    EXPECT_EQ(navigation->topViewController(), third);
+
+    drag(at({ 4, 400 }), at({ 375 * 0.4, 400 }));
+    driver->advance(UINavigationController::transitionDuration);
+    EXPECT_EQ(navigation->topViewController(), third) << "released short of half the width";
+
+    drag(at({ 4, 400 }), at({ 375 * 0.7, 400 }));
+    driver->advance(UINavigationController::transitionDuration);
+    EXPECT_EQ(navigation->topViewController(), second);
+}
+
+TEST_F(StackWindowTest, aClickOnTheSelectedTabTakesItsStackBackToTheFirstScreen)
+{
+    const CGRect bar = frameInWindow(*screen->tabBar());
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, at({ bar.minX() + bar.width() / 4, bar.midY() }));
+    driver->settle();
+    EXPECT_TRUE(navigation->isTransitioning()) << "animated";
+    driver->advance(UINavigationController::transitionDuration);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(screen->selectedIndex(), 0u);
+}
+
+// A sheet closes when pulled down by its top far enough, or with Escape; an alert over it keeps Escape.
+TEST_F(ButtonWindowTest, aSheetClosesWithAPullDownOrEscape)
+{
+    auto present = [&] {
+        auto sheet = std::make_shared<UIViewController>();
+        screen->present(sheet, true);
+        driver->advance(0.5);
+        return sheet;
+    };
+    auto sheet = present();
+    const CGRect frame = frameInWindow(*sheet->view());
+    const CGPoint grabber { frame.midX(), frame.minY() + 8 };
+    drag(at(grabber), at({ grabber.x, grabber.y + 60 }));
+    driver->advance(0.5);
+    EXPECT_EQ(screen->presentedViewController(), sheet) << "a short pull springs back";
+    drag(at(grabber), at({ grabber.x, grabber.y + frame.height() / 2 }));
+    driver->advance(0.5);
+    EXPECT_FALSE(screen->presentedViewController());
+
+    sheet = present();
+    QTest::keyClick(phone.get(), Qt::Key_Escape);
+    driver->advance(0.5);
+    EXPECT_FALSE(screen->presentedViewController());
+
+    sheet = present();
+    auto alert = UIAlertController::make("Name", std::nullopt, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::make("OK", UIAlertAction::Style::defaultStyle, nullptr));
+    sheet->present(alert, true);
+    driver->advance(0.5);
+    QTest::keyClick(phone.get(), Qt::Key_Escape);
+    driver->advance(0.5);
+    EXPECT_EQ(screen->presentedViewController(), sheet) << "Escape is the alert's";
+}
+
+// A row's action stands as tall as the card the row shows, not the row's whole height.
+TEST_F(TableWindowTest, aSwipeActionStandsAsTallAsTheRowsCard)
+{
+    auto cell = screen->table->cellForRow({ 0, 1 });
+    ASSERT_TRUE(cell);
+    auto card = std::make_shared<UIView>(CGRect { 16, 8, 343, 44 });
+    card->setBackgroundColor(UIColor::rgb(0.9, 0.9, 0.95));
+    cell->contentView()->addSubview(card);
+    drag(at({ 300, 90 }), at({ 150, 90 })); // row 1 (60...120), its card 68...112
+    ASSERT_TRUE(screen->table->swipedRow());
+    const QImage after = phone->renderSurface(1);
+    EXPECT_EQ(after.pixel(375 - 40, 90), QColor(255, 59, 48).rgb());
+    EXPECT_NE(after.pixel(375 - 40, 63), QColor(255, 59, 48).rgb()) << "above the card";
+    EXPECT_NE(after.pixel(375 - 40, 116), QColor(255, 59, 48).rgb()) << "below the card";
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIStackView.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITextField.h"
@@ -505,4 +506,27 @@ TEST(PopupText, alertsAndPopupsWrapTheirTextsAndGrow)
         expectDrawnOnSeveralLines(stage, *outlet);
     EXPECT_LE(popup->lblDescription.lock()->frame().maxY(), popup->buttonStackView.lock()->frame().minY());
     TextMeasurer::setCurrent(nullptr);
+}
+
+// The photo post's page dots stand out from the screen behind them: the current one dark, the others grey.
+TEST(PageDots, thePhotoPostsDotsStandOutFromTheScreen)
+{
+    SceneStage stage;
+    auto post = stage.post(fixtures::photoPostId, "photo");
+    stage.push<CarouselDetailVC>("CarouselDetailVC", [&](CarouselDetailVC& screen) { screen.postDetail = post; });
+    auto screen = std::dynamic_pointer_cast<CarouselDetailVC>(stage.navigation->topViewController());
+    ASSERT_TRUE(screen);
+    auto dots = screen->pageControl.lock();
+    ASSERT_TRUE(dots && dots->numberOfPages() > 1);
+    const QImage picture = stage.render();
+    const QRect box = pixelBox(frameInWindow(*dots), scale);
+    int darkest = 255, greys = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int brightness = qGray(picture.pixel(x, y));
+            darkest = std::min(darkest, brightness);
+            greys += brightness > 120 && brightness < 215;
+        }
+    EXPECT_LT(darkest, 90) << "the current page's dot";
+    EXPECT_GT(greys, 20) << "the other pages' dots";
 }
