@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <string>
@@ -222,11 +223,11 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::cout.precision(3);
+    std::cout << std::fixed;
     for (const auto& [name, cost] : frameCosts())
-        std::cout << name << ": " << cost.wall << " us wall, " << cost.mainThread << " us main-thread CPU, "
-                  << cost.process << " us whole-process CPU (" << cost.process / cost.mainThread
-                  << "x the main thread's)" << std::endl;
+        std::cout << std::setprecision(0) << name << ": " << cost.wall << " us wall, " << cost.mainThread
+                  << " us main-thread CPU, " << cost.process << " us whole-process CPU (" << std::setprecision(2)
+                  << cost.process / cost.mainThread << "x the main thread's)" << std::endl;
     printRatio("rows frame / pictures only", "rows frame", "pictures only");
     printRatio("scroll frame, 10000 / 100 rows", "scroll frame 10000 rows", "scroll frame 100 rows");
     return 0;

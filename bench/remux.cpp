@@ -113,7 +113,7 @@ void BM_RemuxInProcessVsSpawned(benchmark::State& state)
     inProcessRemux(input, output); // warm-up of both, not counted
     settle(output);
     spawnedRemux(input, output);
-    std::vector<double> own, spawned, starts, ratios, ratiosToWork;
+    std::vector<double> own, spawned, starts, ratios;
     bool spawnedFirst = false;
     for (auto _ : state) {
         double inProcess = 0, program = 0;
@@ -133,7 +133,6 @@ void BM_RemuxInProcessVsSpawned(benchmark::State& state)
         spawned.push_back(program);
         starts.push_back(start);
         ratios.push_back(inProcess / program);
-        ratiosToWork.push_back(inProcess / std::max(program - start, 1e-6));
         state.SetIterationTime(inProcess);
     }
     std::filesystem::remove(output);
@@ -141,7 +140,11 @@ void BM_RemuxInProcessVsSpawned(benchmark::State& state)
     const std::string name = clip.name;
     const Spread ratio = spreadOf(ratios);
     printSpread(name + " in-process / ffmpeg program", ratio);
-    printSpread(name + " in-process / the program's time beyond its start", spreadOf(ratiosToWork));
+    // The program's remux work alone, from the medians: a single start varies too much to subtract it per run.
+    const double work = median(spawned) - median(starts);
+    if (work > 0)
+        std::cout << name << " in-process / the program's time beyond its start (medians): " << median(own) / work
+                  << "x" << std::endl;
     printSpread(name + " in-process", spreadOf(own), "s");
     printSpread(name + " ffmpeg program", spreadOf(spawned), "s");
     printSpread(name + " ffmpeg program's start (-version)", spreadOf(starts), "s");
