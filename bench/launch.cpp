@@ -1,12 +1,16 @@
 // The launch as a person starts it: the quorvi executable, from process start until its tab frame is on
-// screen (--exit-after-launch), against a stand-in backend on loopback; with its peak memory. In the same run,
-// one status request made with the curl command against the same backend, so "ratio" (launch / curl) says
-// how much the app adds to the one request its launch cannot do without.
+// screen (--exit-after-launch), against a stand-in backend on loopback; with its peak memory. Both front
+// ends are timed: the headless one (--headless) and the window (Qt, drawn off screen: QT_QPA_PLATFORM=
+// offscreen), which adds Qt's start, the fonts and the first paint. In the same run, one status request made
+// with the curl command against the same backend, so each ratio (launch / curl, per iteration, min / median
+// / max) says how much the app adds to the one request its launch cannot do without.
 
 #include "backend/NetworkUtil.h"
 #include "devbackend/DevBackend.h"
 #include "platform/foundation/HTTPClient.h"
 #include "platform/foundation/Settings.h"
+
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <spawn.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,13 +37,23 @@ struct Run {
     int exitStatus = -1;
 };
 
-// Spawns a program with an argument vector, its output discarded, and waits for it with its resource use.
-Run spawnAndWait(const std::vector<std::string>& arguments)
+// Spawns a program with an argument vector and this process's environment with `setting` ("NAME=value")
+// added or replaced, its output discarded, and waits for it with its resource use.
+Run spawnAndWait(const std::vector<std::string>& arguments, const std::string& setting = "")
 {
     std::vector<char*> argv;
     for (auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    const std::string settingName = setting.substr(0, setting.find('=') + 1);
+    for (char** entry = environ; *entry; ++entry) {
+        if (settingName.empty() || std::string_view(*entry).rfind(settingName, 0) != 0)
+            environment.push_back(*entry);
+    }
+    if (!setting.empty())
+        environment.push_back(const_cast<char*>(setting.c_str()));
+    environment.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -46,7 +61,7 @@ Run spawnAndWait(const std::vector<std::string>& arguments)
     Run run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) == 0) {
         int status = 0;
         rusage usage {};
         if (::wait4(pid, &status, 0, &usage) == pid) {
@@ -57,12 +72,6 @@ Run spawnAndWait(const std::vector<std::string>& arguments)
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 std::filesystem::path executableNextToThisOne(const std::string& name)
@@ -106,27 +115,44 @@ void BM_LaunchToTabFrame(benchmark::State& state)
     }
     const Setup setup = prepare(backend);
     const std::string app = executableNextToThisOne("quorvi").string();
-    std::vector<double> launches, requests;
-    long peak = 0;
+    const std::vector<std::string> launch { app, "--settings", setup.settings.string(), "--exit-after-launch" };
+    std::vector<std::string> headless = launch;
+    headless.push_back("--headless");
+    std::vector<double> headlessTimes, windowTimes, requests, headlessRatios, windowRatios;
+    long headlessPeak = 0, windowPeak = 0;
     for (auto _ : state) {
-        Run launch = spawnAndWait({ app, "--settings", setup.settings.string(), "--exit-after-launch" });
         Run curl = spawnAndWait({ "curl", "--silent", "--fail", "--output", "/dev/null", setup.statusURL });
-        if (launch.exitStatus != 0 || curl.exitStatus != 0) {
-            state.SkipWithError("the launch did not reach the tab frame, or curl failed");
+        Run plain = spawnAndWait(headless);
+        Run window = spawnAndWait(launch, "QT_QPA_PLATFORM=offscreen");
+        if (plain.exitStatus != 0 || window.exitStatus != 0 || curl.exitStatus != 0) {
+            state.SkipWithError("a launch did not reach the tab frame, or curl failed");
             break;
         }
-        launches.push_back(launch.seconds);
+        headlessTimes.push_back(plain.seconds);
+        windowTimes.push_back(window.seconds);
         requests.push_back(curl.seconds);
-        peak = std::max(peak, launch.peakKiB);
-        state.SetIterationTime(launch.seconds);
+        headlessRatios.push_back(plain.seconds / curl.seconds);
+        windowRatios.push_back(window.seconds / curl.seconds);
+        headlessPeak = std::max(headlessPeak, plain.peakKiB);
+        windowPeak = std::max(windowPeak, window.peakKiB);
+        state.SetIterationTime(window.seconds);
     }
     backend.stop();
     std::filesystem::remove_all(setup.folder);
-    const double launchMedian = median(launches), curlMedian = median(requests);
-    state.counters["launch_median_ms"] = launchMedian * 1000;
-    state.counters["curl_median_ms"] = curlMedian * 1000;
-    state.counters["ratio"] = curlMedian > 0 ? launchMedian / curlMedian : 0;
-    state.counters["peak_KiB"] = static_cast<double>(peak);
+    const Spread headlessRatio = spreadOf(headlessRatios), windowRatio = spreadOf(windowRatios);
+    printSpread("headless launch / curl", headlessRatio);
+    printSpread("window launch (offscreen Qt) / curl", windowRatio);
+    printSpread("headless launch", spreadOf(headlessTimes), "s");
+    printSpread("window launch (offscreen Qt)", spreadOf(windowTimes), "s");
+    printSpread("curl status request", spreadOf(requests), "s");
+    state.SetLabel("iteration time: the window");
+    state.counters["headless_ms"] = spreadOf(headlessTimes).median * 1000;
+    state.counters["window_ms"] = spreadOf(windowTimes).median * 1000;
+    state.counters["curl_ms"] = spreadOf(requests).median * 1000;
+    state.counters["headless_ratio"] = headlessRatio.median;
+    state.counters["window_ratio"] = windowRatio.median;
+    state.counters["headless_peak_KiB"] = static_cast<double>(headlessPeak);
+    state.counters["window_peak_KiB"] = static_cast<double>(windowPeak);
 }
 BENCHMARK(BM_LaunchToTabFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 

@@ -1,6 +1,8 @@
 // The HD remux as the app runs it (the runner inside this process, libraries loaded) against spawning
-// the ffmpeg program for the same "-i IN -codec copy OUT", on the same generated H.264/AAC files.
-// Each iteration times both, so "ratio" (in-process time / spawned time) comes from one run.
+// the ffmpeg program for the same "-i IN -codec copy OUT", on the same generated H.264/AAC files. Each
+// iteration times both, in turns of order, and also the program's start alone ("ffmpeg -version": process,
+// libraries, exit), so its remux work can be told from its start. Ratios are per iteration, printed as
+// min / median / max.
 
 #include "platform/foundation/Subprocess.h"
 #include "platform/services/FFmpegRunner.h"
@@ -9,14 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 struct Clip {
@@ -83,29 +88,75 @@ double spawnedRemux(const std::filesystem::path& input, const std::filesystem::p
         "ffmpeg remux failed");
 }
 
+double programStart()
+{
+    return timedRun({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-version" }, "ffmpeg did not start");
+}
+
+// The previous output removed and the file system settled, so no run pays for another's leftovers.
+void settle(const std::filesystem::path& output)
+{
+    std::filesystem::remove(output);
+    int fd = ::open(workFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
 void BM_RemuxInProcessVsSpawned(benchmark::State& state)
 {
     const Clip& clip = clips[state.range(0)];
     const auto input = clipFile(clip);
     const auto output = workFolder() / "out.mov";
-    double inProcess = 0, spawned = 0;
+    settle(output);
+    inProcessRemux(input, output); // warm-up of both, not counted
+    settle(output);
+    spawnedRemux(input, output);
+    std::vector<double> own, spawned, starts, ratios;
+    bool spawnedFirst = false;
     for (auto _ : state) {
-        std::filesystem::remove(output);
-        const double own = inProcessRemux(input, output);
-        std::filesystem::remove(output);
-        const double other = spawnedRemux(input, output);
-        inProcess += own;
-        spawned += other;
-        state.SetIterationTime(own);
+        double inProcess = 0, program = 0;
+        if (spawnedFirst) {
+            settle(output);
+            program = spawnedRemux(input, output);
+        }
+        settle(output);
+        inProcess = inProcessRemux(input, output);
+        if (!spawnedFirst) {
+            settle(output);
+            program = spawnedRemux(input, output);
+        }
+        spawnedFirst = !spawnedFirst;
+        const double start = programStart();
+        own.push_back(inProcess);
+        spawned.push_back(program);
+        starts.push_back(start);
+        ratios.push_back(inProcess / program);
+        state.SetIterationTime(inProcess);
     }
     std::filesystem::remove(output);
     state.SetLabel(clip.name);
-    state.counters["in_process_ms"] = benchmark::Counter(inProcess * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["spawned_ms"] = benchmark::Counter(spawned * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = inProcess / spawned;
+    const std::string name = clip.name;
+    const Spread ratio = spreadOf(ratios);
+    printSpread(name + " in-process / ffmpeg program", ratio);
+    // The program's remux work alone, from the medians: a single start varies too much to subtract it per run.
+    const double work = median(spawned) - median(starts);
+    if (work > 0)
+        std::cout << name << " in-process / the program's time beyond its start (medians): " << median(own) / work
+                  << "x" << std::endl;
+    printSpread(name + " in-process", spreadOf(own), "s");
+    printSpread(name + " ffmpeg program", spreadOf(spawned), "s");
+    printSpread(name + " ffmpeg program's start (-version)", spreadOf(starts), "s");
+    state.counters["in_process_ms"] = median(own) * 1000;
+    state.counters["spawned_ms"] = median(spawned) * 1000;
+    state.counters["start_ms"] = median(starts) * 1000;
+    state.counters["ratio_min"] = ratio.min;
+    state.counters["ratio_med"] = ratio.median;
+    state.counters["ratio_max"] = ratio.max;
     state.counters["input_MB"] = static_cast<double>(std::filesystem::file_size(input)) / 1e6;
 }
-BENCHMARK(BM_RemuxInProcessVsSpawned)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RemuxInProcessVsSpawned)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 long peakKiB()
 {

@@ -54,3 +54,21 @@ double timedRun(const std::vector<std::string>& arguments, const std::string& wh
     }
     return elapsed;
 }
+
+Spread spreadOf(const std::vector<double>& values)
+{
+    if (values.empty())
+        return {};
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return { *low, median(values), *high };
+}
+
+void printSpread(const std::string& what, const Spread& spread, const std::string& unit)
+{
+    const auto flags = std::cout.flags();
+    const auto precision = std::cout.precision(spread.max < 10 ? 2 : 1);
+    std::cout << std::fixed << what << ": " << spread.min << " / " << spread.median << " / " << spread.max << " "
+              << unit << " (min / median / max)" << std::endl;
+    std::cout.flags(flags);
+    std::cout.precision(precision);
+}

@@ -23,3 +23,15 @@ long procStatusKiB(const std::string& field);
 // Runs a program (an argument vector, no shell) and returns its wall time in seconds; the run ends with
 // `what` on the error stream when the program fails.
 double timedRun(const std::vector<std::string>& arguments, const std::string& what);
+
+// The lowest, middle and highest of a set of figures, a ratio per iteration say: on a shared machine the
+// spread tells a real change from the noise of other work.
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+Spread spreadOf(const std::vector<double>& values);
+
+// One line on the standard output, "<what>: min / median / max <unit>", printed with the benchmark's table.
+void printSpread(const std::string& what, const Spread& spread, const std::string& unit = "x");

@@ -1,5 +1,6 @@
 #include "platform/foundation/HTTPClient.h"
 
+#include "platform/foundation/BackgroundWriteback.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
 
@@ -9,16 +10,19 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 constexpr double progressStep = 0.01;
-// A spooled body is handed to the disk in steps of this size while it arrives, and at most two steps wait
-// to be written at any time: the one sync of the finished file then finds almost nothing left to write,
-// and the dirty pages of a large body never pile up.
-constexpr std::uint64_t spoolWritebackStep = 4u << 20;
+// A spooled body is handed to the disk in steps of this size while it arrives, from a thread of its own
+// (BackgroundWriteback): the one sync of the finished file then finds almost nothing left to write, the
+// transfer does not stall on the disk or the file system's journal, and it waits for the disk only when
+// more than the bound is not written yet, so the dirty pages of a large body never pile up.
+constexpr std::uint64_t spoolWritebackStep = 8u << 20;
+constexpr std::uint64_t spoolMaxTrailing = 64u << 20;
 
 // The transport's codes, in the platform's numbering; 28 stays reserved for "no space left" while spooling.
 int transportCode(CURLcode code)
@@ -84,7 +88,8 @@ struct HTTPClient::Transfer {
     std::FILE* spool = nullptr;
     int spoolErrno = 0;
     std::uint64_t spooled = 0; // bytes written to the spool
-    std::uint64_t handedToDisk = 0; // bytes whose writeback has been started
+    std::uint64_t handedToDisk = 0; // bytes flushed and handed to the writeback
+    std::unique_ptr<BackgroundWriteback> writeback;
     bool rejectedStatus = false;
     std::string body;
     std::map<std::string, std::string> headers;
@@ -169,22 +174,21 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* context)
     return size * count;
 }
 
-// Starts the disk writing the last step of the spool without waiting for it (a hint: a file system that
-// cannot do it still gets everything written by the final sync). False when the spool cannot be written.
+// Hands the spool's last step to the disk writing (a hint: a file system that cannot write early still gets
+// everything written by the final sync). False when the spool cannot be written.
 bool startSpoolWriteback(HTTPClient::Transfer& transfer, bool atEnd = false)
 {
     if (transfer.spooled - transfer.handedToDisk < (atEnd ? 1 : spoolWritebackStep))
         return true;
     if (std::fflush(transfer.spool) != 0)
         return false;
-    const int fd = ::fileno(transfer.spool);
-    ::sync_file_range(fd, static_cast<off64_t>(transfer.handedToDisk),
-        static_cast<off64_t>(transfer.spooled - transfer.handedToDisk), SYNC_FILE_RANGE_WRITE);
-    // The disk falls behind only when it is slower than the transfer; then the transfer waits for it.
-    if (transfer.handedToDisk >= 2 * spoolWritebackStep)
-        ::sync_file_range(
-            fd, 0, static_cast<off64_t>(transfer.handedToDisk - 2 * spoolWritebackStep), SYNC_FILE_RANGE_WAIT_BEFORE);
     transfer.handedToDisk = transfer.spooled;
+    if (!transfer.writeback)
+        transfer.writeback
+            = std::make_unique<BackgroundWriteback>(::fileno(transfer.spool), spoolWritebackStep, spoolMaxTrailing);
+    transfer.writeback->grew(static_cast<off_t>(transfer.spooled));
+    if (atEnd)
+        transfer.writeback->finished();
     return true;
 }
 
@@ -286,6 +290,7 @@ void HTTPClient::perform(Transfer& transfer)
     if (transfer.spool) {
         if (code == CURLE_OK && transfer.spoolErrno == 0 && !startSpoolWriteback(transfer, true))
             transfer.spoolErrno = errno ? errno : EIO;
+        transfer.writeback.reset();
         if (std::fclose(transfer.spool) != 0 && transfer.spoolErrno == 0 && code == CURLE_OK)
             transfer.spoolErrno = errno ? errno : EIO;
         transfer.spool = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/services/FFmpegRunner.h"
 
+#include "platform/foundation/BackgroundWriteback.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,6 +13,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,12 +92,14 @@ private:
     AVIOContext* io_ = nullptr;
 };
 
-// The output file written through a large buffer, handed to the disk in steps as it grows (without
-// waiting), so the one sync the photo library makes of it finds little left to write.
+// The output file written through a large buffer, handed to the disk in steps as it grows, so the one
+// sync the photo library makes of it finds little left to write. The disk is driven from a thread of its
+// own: starting the writing from the remux's thread made the remux wait for the file system's journal.
 class OutputFile {
 public:
     static constexpr int bufferSize = 1 << 20;
     static constexpr off_t writebackStep = 8 << 20;
+    static constexpr off_t maxTrailing = 64 << 20;
 
     ~OutputFile() { close(); }
     int open(const std::filesystem::path& path)
@@ -102,6 +107,7 @@ public:
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd_ < 0)
             return AVERROR(errno);
+        writeback_ = std::make_unique<BackgroundWriteback>(fd_, writebackStep, maxTrailing);
         auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
         if (!buffer)
             return AVERROR(ENOMEM);
@@ -117,6 +123,8 @@ public:
     int finish()
     {
         avio_flush(io_);
+        if (writeback_)
+            writeback_->finished();
         return io_->error < 0 ? io_->error : 0;
     }
     void close()
@@ -125,6 +133,7 @@ public:
             av_freep(&io_->buffer);
             avio_context_free(&io_);
         }
+        writeback_.reset();
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -146,11 +155,8 @@ private:
                 return AVERROR(errno);
             done += static_cast<int>(written);
         }
-        const off_t at = ::lseek(self->fd_, 0, SEEK_CUR);
-        if (at - self->handedToDisk >= writebackStep) {
-            ::sync_file_range(self->fd_, self->handedToDisk, at - self->handedToDisk, SYNC_FILE_RANGE_WRITE);
-            self->handedToDisk = at;
-        }
+        self->at_ += size;
+        self->writeback_->grew(self->at_);
         return size;
     }
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
@@ -161,12 +167,16 @@ private:
             return ::fstat(self->fd_, &info) == 0 ? info.st_size : AVERROR(errno);
         }
         off_t at = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
-        return at < 0 ? AVERROR(errno) : at;
+        if (at < 0)
+            return AVERROR(errno);
+        self->at_ = at;
+        return at;
     }
 
     int fd_ = -1;
     AVIOContext* io_ = nullptr;
-    off_t handedToDisk = 0;
+    std::unique_ptr<BackgroundWriteback> writeback_;
+    off_t at_ = 0; // the file position, kept here rather than asked of the kernel after every write
 };
 
 // Owns the contexts of one remux so every exit path frees them.
