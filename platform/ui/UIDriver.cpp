@@ -563,9 +563,9 @@ bool UIDriver::swipeDownToDismiss(const std::shared_ptr<UIViewController>& prese
     const CGRect b = sheet->bounds();
     auto w = window();
     CGPoint start = sheet->convertPointToView({ b.midX(), b.minY() + 8 }, w.get());
-    std::string why;
-    if (!reachablePoint(sheet, { b.midX(), b.minY() + 8 }, why))
-        return fail("cannot pull the sheet: " + why);
+    if (auto hit = w->hitTest(start); !touches(hit, sheet))
+        return fail("cannot pull the sheet: its grabber is covered by "
+            + (hit ? describeView(*hit) : "nothing that takes touches"));
     const double distance = complete ? b.height() / 2 : b.height() * ContainerDrag::sheetDismissFraction / 3;
     if (!dragThroughContainer(start, { { start.x, start.y + distance } }, 0.4))
         return false;
