@@ -1,6 +1,7 @@
 #include "platform/services/FFmpegRunner.h"
 
 extern "C" {
+#include "platform/foundation/ProcessLease.h"
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
@@ -414,7 +415,7 @@ std::filesystem::path partialPath(const std::filesystem::path& output)
 {
     static std::atomic<unsigned> counter { 0 };
     auto partial = output;
-    partial += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    partial += ".part-" + ProcessLease::token() + "-" + std::to_string(counter++);
     return partial;
 }
 
