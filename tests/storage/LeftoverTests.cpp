@@ -69,11 +69,13 @@ TEST(LeftoverWriter, WritesUntilKilled)
     } else {
         const auto video = sourceVideo(folder);
         platform::PHPhotoLibrary::sharedPhotoLibrary().performChanges(
-            [&] {
+            [video] {
                 platform::PHAssetChangeRequest::creationRequestForAssetFromVideoAtFileURL(
                     platform::URL::fileURL(video.string()));
             },
-            [](bool, const std::optional<platform::PHPhotosError>&) {});
+            [](bool added, const std::optional<platform::PHPhotosError>& error) {
+                std::cout << "added " << added << " " << (error ? error->description : "") << std::endl;
+            });
     }
     for (;;)
         ::pause();
