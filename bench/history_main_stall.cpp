@@ -46,7 +46,11 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int entries = 10000;
+// QUORVI_BENCH_HISTORY_ENTRIES sets another number (0 gives the same road's stall without a history).
+const int entries = [] {
+    const char* set = std::getenv("QUORVI_BENCH_HISTORY_ENTRIES");
+    return set ? std::atoi(set) : 10000;
+}();
 constexpr std::size_t pictureBytes = 10 * 1024;
 const std::string postIds[] = { "7350000000000000011", "7350000000000000012" };
 
@@ -87,7 +91,7 @@ void storeHistory()
     for (int i = 0; i < 16; ++i)
         pictures.push_back(thumbnail(random));
     std::vector<HistoryModel> history;
-    history.reserve(entries);
+    history.reserve(static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i) {
         auto id = std::to_string(7300000000000000000LL + i);
         history.push_back({ id, "user_" + std::to_string(i), "31.01.2024", "https://vm.example.test/p/" + id,
@@ -180,7 +184,7 @@ public:
         watch_.step = "History tab";
         tapTab(2);
         auto screen = std::dynamic_pointer_cast<HistoryVC>(tab(2)->topViewController());
-        if (!screen || screen->history.size() < entries)
+        if (!screen || screen->history.size() < static_cast<std::size_t>(entries))
             fail("the History tab does not list the stored history");
     }
 
@@ -322,7 +326,7 @@ void BM_HistoryMainStall(benchmark::State& state)
     state.counters["warm_ms"] = warm * 1000;
     state.counters["entries"] = static_cast<double>(listed);
     state.counters["disk_equals_memory"] = equal ? 1 : 0;
-    if (!equal || listed != entries + 2)
+    if (!equal || listed != static_cast<std::size_t>(entries) + 2)
         state.SkipWithError("the document on disk is not the list in memory, or saves were lost");
 }
 BENCHMARK(BM_HistoryMainStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
