@@ -52,10 +52,11 @@ int takeLease(const std::filesystem::path& file)
     return -1;
 }
 
+// Never destroyed: the user defaults' writer may still name a file while the process's statics go at exit.
 Lease& currentLease()
 {
-    static std::mutex mutex;
-    static Lease lease;
+    static auto& mutex = *new std::mutex;
+    static auto& lease = *new Lease;
     std::lock_guard lock(mutex);
     if (lease.pid != ::getpid()) {
         // After a fork the inherited descriptor shares the parent's lock; the child's lease is its own.
