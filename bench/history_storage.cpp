@@ -1,10 +1,12 @@
 // The saved-posts history at scale: 1,000 and 10,000 entries whose pictures are 10 KB JPEGs (about
 // 13.7 KB of base64 text each), kept as the one JSON document the app stores. "Adding one post" is what a
 // detail screen does at each save: load the list, drop the post's older entry, put the new one at the
-// head, save the list. It runs twice: once as every add after the first one of a run (the list saved
-// before is still beside the stored document), and once as the first add of a run (the defaults let go of
-// everything they held, so the load reads and parses the stored document). Each figure is set against
-// writing the same document's bytes to a file with fsync in the same iteration (ratio of the medians).
+// head, save the list. It runs twice: once as every add after the first one of a run, with the History tab
+// reading the list between two saves as it does at each appearance (the list saved before is still in
+// memory), and once as the first add of a run (the defaults let go of everything they held, so the load
+// reads and parses the stored document). "add_ms" is what the main thread spends; the user defaults' writer
+// then puts the document on the disk in the background ("persist_ms", until it is idle). Each figure is set
+// against writing the same document's bytes to a file with fsync in the same iteration (ratio of the medians).
 // Peak memory is the process's high-water mark of resident memory (VmHWM), reset once the list is stored
 // so each run reports its own, also as a multiple of the document's size.
 #include "data/HistoryBaseModel.h"
@@ -146,9 +148,10 @@ void BM_AddOnePost(benchmark::State& state)
     const bool firstOfRun = state.range(1) != 0;
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
+    platform::UserDefaults::standardUserDefaults().synchronize();
     resetPeakMemory();
     std::mt19937 random(7);
-    std::vector<double> added, written, loaded;
+    std::vector<double> added, written, loaded, tabReads, persisted;
     std::size_t documentBytes = 0;
     long long next = entries;
     for (auto _ : state) {
@@ -166,11 +169,20 @@ void BM_AddOnePost(benchmark::State& state)
             platform::returnFreedMemory();
         }
         const auto start = Clock::now();
+        if (!firstOfRun) {
+            // The History tab appears between two saves and reads the list.
+            auto shown = loadHistory();
+            tabReads.push_back(secondsSince(start));
+            benchmark::DoNotOptimize(shown);
+        }
         double loading = 0;
         addOnePost(entry, loading);
         added.push_back(secondsSince(start));
         loaded.push_back(loading);
         state.SetIterationTime(added.back());
+        const auto persisting = Clock::now();
+        platform::UserDefaults::standardUserDefaults().synchronize();
+        persisted.push_back(secondsSince(persisting));
     }
     if (loadHistory().value_or(std::vector<HistoryModel> {}).size() != static_cast<std::size_t>(next))
         state.SkipWithError("posts were lost");
@@ -178,6 +190,10 @@ void BM_AddOnePost(benchmark::State& state)
     state.counters["add_ms"] = median(added) * 1000;
     state.counters["load_part_ms"] = median(loaded) * 1000;
     state.counters["write_fsync_ms"] = median(written) * 1000;
+    state.counters["persist_ms"] = median(persisted) * 1000;
+    state.counters["persist_ratio"] = median(persisted) / median(written);
+    if (!tabReads.empty())
+        state.counters["tab_read_ms"] = median(tabReads) * 1000;
     state.counters["ratio"] = median(added) / median(written);
     state.counters["document_MB"] = static_cast<double>(documentBytes) / 1e6;
     state.counters["peak_MB"] = peakBytes / 1e6;
@@ -190,7 +206,7 @@ void BM_LoadHistory(benchmark::State& state)
     const int entries = static_cast<int>(state.range(0));
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
-    // The list kept from the save goes to the first load; every later one reads the stored document.
+    // As a new run: the first load parses the stored document, every later one shares the list it made.
     platform::UserDefaults::standardUserDefaults().reloadFromDisk();
     for (auto _ : state) {
         auto loaded = loadHistory();

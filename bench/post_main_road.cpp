@@ -3,12 +3,16 @@
 // popup, for a 20 MB video from the stand-in backend on loopback. Against it, the curl program fetches the
 // same file in the same iteration, so "ratio" (road time / curl time) comes from one run. The user's own
 // pause between the screen appearing and the tap is not counted; the push animation (0.35 s) is, so the
-// part from the tap on Save to "Completed" is also given on its own ("save_ratio").
+// part from the tap on Save to "Completed" is also given on its own ("save_ratio"). It runs with an empty
+// saved-posts history and with 10,000 stored entries (10 KB pictures, about 138 MB of JSON) that every save
+// adds to.
 
 #include "app/AppClasses.h"
 #include "app/BaseVC.h"
 #include "app/ZPNavigationController.h"
+#include "data/LocalStorage.h"
 #include "devbackend/DevBackend.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Subprocess.h"
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -88,6 +93,30 @@ void pointAtScratchAndBackend()
     platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
     settings.set("primaryBaseURL", backend().baseURL());
     settings.set("secondaryBaseURL", backend().baseURL());
+}
+
+// A history as an earlier run left it: on the disk, nothing of it in memory. Pictures are random bytes of
+// a 10 KB JPEG's size, as base64.
+void storeHistory(int entries)
+{
+    if (entries == 0) {
+        platform::UserDefaults::standardUserDefaults().removeObject("history");
+    } else {
+        std::mt19937 random(42);
+        std::vector<HistoryModel> history;
+        history.reserve(static_cast<std::size_t>(entries));
+        for (int i = 0; i < entries; ++i) {
+            platform::Data picture(10 * 1024);
+            for (auto& byte : picture)
+                byte = static_cast<std::uint8_t>(random());
+            auto id = std::to_string(7300000000000000000LL + i);
+            history.push_back({ id, "user_" + std::to_string(i), "31.01.2024", "https://vm.example.test/p/" + id,
+                platform::base64Encode(picture) });
+        }
+        saveHistory(std::move(history));
+    }
+    platform::UserDefaults::standardUserDefaults().synchronize();
+    platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
 }
 
 bool completedShown(platform::UIDriver& driver)
@@ -161,6 +190,8 @@ void BM_MainRoadVsCurl(benchmark::State& state)
     platform::RunLoop::setMain(platform::RunLoop::create(platform::RunLoop::ClockMode::real));
     linkAppClasses();
     pointAtScratchAndBackend();
+    const int entries = static_cast<int>(state.range(0));
+    storeHistory(entries);
     auto storyboard = platform::UIStoryboard::load("Main");
     if (!storyboard) {
         std::cerr << storyboard.error() << "\n";
@@ -193,8 +224,15 @@ void BM_MainRoadVsCurl(benchmark::State& state)
     state.counters["curl_ms"] = benchmark::Counter(fetched * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = road / fetched;
     state.counters["video_MB"] = static_cast<double>(std::filesystem::file_size(video())) / 1e6;
+    platform::UserDefaults::standardUserDefaults().synchronize();
 }
-BENCHMARK(BM_MainRoadVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainRoadVsCurl)
+    ->ArgName("history_entries")
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv)

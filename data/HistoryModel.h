@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/JSONTextWriter.h"
+#include "data/SharedText.h"
 
 #include <simdjson.h>
 
@@ -13,7 +14,8 @@ struct HistoryModel {
     std::string username;
     std::string date;
     std::string postURL;
-    std::string imgB64;
+    // Shared by every copy of the entry: a list's copies never copy its pictures.
+    SharedText imgB64;
 
     void encode(JSONTextWriter& writer) const;
     static std::optional<HistoryModel> decode(simdjson::dom::element value);

@@ -12,8 +12,19 @@ JSONTextWriter::JSONTextWriter(Sink sink, std::size_t pieceBytes)
     out_.reserve(pieceBytes_ + pieceBytes_ / 4);
 }
 
+JSONTextWriter JSONTextWriter::checking()
+{
+    JSONTextWriter writer;
+    writer.checkOnly_ = true;
+    return writer;
+}
+
 void JSONTextWriter::handOverIfFull()
 {
+    if (checkOnly_) {
+        out_.clear();
+        return;
+    }
     if (sink_ && out_.size() >= pieceBytes_)
         handOver();
 }
@@ -77,8 +88,22 @@ void JSONTextWriter::string(std::string_view text)
     separate();
     if (!simdjson::validate_utf8(text.data(), text.size()))
         failed_ = true;
+    quoted(text);
+}
+
+void JSONTextWriter::sharedString(const SharedText& text)
+{
+    separate();
+    if (!text.isValidUTF8())
+        failed_ = true;
+    quoted(text.view());
+}
+
+void JSONTextWriter::quoted(std::string_view text)
+{
     out_.push_back('"');
-    appendEscaped(text);
+    if (!checkOnly_)
+        appendEscaped(text);
     out_.push_back('"');
     needsComma_ = true;
     handOverIfFull();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/SharedText.h"
+
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,6 +19,9 @@ public:
 
     // Keeps the whole text for take().
     JSONTextWriter() = default;
+    // Makes no text: only checks that every text could be written (hasInvalidText() tells), without
+    // reading a shared text's bytes again.
+    static JSONTextWriter checking();
     // Hands the text to `sink` in pieces of about `pieceBytes` as it is written, so a large document is
     // never held whole; finish() hands over the rest.
     explicit JSONTextWriter(Sink sink, std::size_t pieceBytes = 1u << 20);
@@ -26,8 +32,16 @@ public:
     void endArray();
     void key(std::string_view name);
     void string(std::string_view text);
+    // Only a SharedText itself (a template, so that other texts never convert to one).
+    template <std::same_as<SharedText> Text> void string(const Text& text) { sharedString(text); }
 
     void member(std::string_view name, std::string_view text)
+    {
+        key(name);
+        string(text);
+    }
+
+    template <std::same_as<SharedText> Text> void member(std::string_view name, const Text& text)
     {
         key(name);
         string(text);
@@ -52,6 +66,8 @@ public:
 
 private:
     void separate();
+    void quoted(std::string_view text);
+    void sharedString(const SharedText& text);
     void appendEscaped(std::string_view text);
     void handOverIfFull();
     void handOver();
@@ -62,4 +78,5 @@ private:
     std::string out_;
     bool needsComma_ = false;
     bool failed_ = false;
+    bool checkOnly_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/JSONFieldReader.h"
+#include "data/SharedText.h"
 
 #include "platform/foundation/Data.h"
 #include "platform/foundation/StoredBytes.h"
@@ -43,6 +44,16 @@ public:
     static bool readValue(simdjson::dom::element value, std::string& out)
     {
         return JSONFieldReader::readValue(value, out);
+    }
+
+    // The parser has checked the document's UTF-8 already.
+    static bool readValue(simdjson::dom::element value, SharedText& out)
+    {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            return false;
+        out = SharedText::validUTF8(text);
+        return true;
     }
 
     template <class Record> static bool readValue(simdjson::dom::element value, std::vector<Record>& out)

@@ -4,7 +4,7 @@
 #include "data/HistoryBaseModel.h"
 #include "data/ObjectSavable.h"
 #include "data/UserHistoryBaseModel.h"
-#include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/WorkQueue.h"
 
 #include <iostream>
 
@@ -17,23 +17,18 @@ ObjectSavable standardStore() { return ObjectSavable(platform::UserDefaults::sta
 
 void report(ObjectSavableError error) { std::cout << description(error) << std::endl; }
 
-// A written list stays beside its stored document, so the next load (the usual one: load, change, save)
-// hands it back without reading and parsing the document again. A list that could not be written goes,
-// and its memory is handed back to the system at once instead of staying resident until the next load
-// stacks its own buffers on top.
 template <class Document> void save(Document document, const std::string& key)
 {
     if (auto error = standardStore().setObject(std::move(document), key))
         report(*error);
-    platform::returnFreedMemory();
 }
 
-template <class Document> std::optional<Document> load(const std::string& key)
+template <class Document> std::shared_ptr<const Document> load(const std::string& key)
 {
-    auto document = standardStore().getObject<Document>(key);
+    auto document = standardStore().getShared<Document>(key);
     if (!document) {
         report(document.error());
-        return std::nullopt;
+        return nullptr;
     }
     return std::move(document.value());
 }
@@ -47,7 +42,7 @@ void saveCollections(std::vector<CollectionModel> collections)
 std::optional<std::vector<CollectionModel>> loadCollections()
 {
     if (auto document = load<Collection>(collectionKey))
-        return std::move(document->collections);
+        return document->collections;
     return std::nullopt;
 }
 
@@ -56,7 +51,7 @@ void saveHistory(std::vector<HistoryModel> history) { save(HistoryBaseModel { st
 std::optional<std::vector<HistoryModel>> loadHistory()
 {
     if (auto document = load<HistoryBaseModel>(historyKey))
-        return std::move(document->history);
+        return document->history;
     return std::nullopt;
 }
 
@@ -68,6 +63,21 @@ void saveUserHistory(std::vector<UserHistoryModel> history)
 std::optional<std::vector<UserHistoryModel>> loadUserHistory()
 {
     if (auto document = load<UserHistoryBaseModel>(userHistoryKey))
-        return std::move(document->history);
+        return document->history;
     return std::nullopt;
+}
+
+void warmStoredLists()
+{
+    // The defaults are held by the job, so a test that points the standard defaults elsewhere meanwhile
+    // never leaves the job with a store that is gone; the queue is made after them, so it is joined first
+    // at exit.
+    auto defaults = platform::UserDefaults::sharedStandardUserDefaults();
+    static platform::WorkQueue warming(1, platform::WorkQueue::WaitingJobsAtEnd::drop);
+    warming.async([defaults] {
+        const ObjectSavable store(*defaults);
+        (void)store.getShared<HistoryBaseModel>(historyKey);
+        (void)store.getShared<Collection>(collectionKey);
+        (void)store.getShared<UserHistoryBaseModel>(userHistoryKey);
+    });
 }

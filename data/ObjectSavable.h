@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <concepts>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,67 +30,64 @@ public:
     {
     }
 
-    // Replaces whatever the key held with the record's JSON; on failure nothing is stored. The text goes
-    // to the disk as it is made: a large list is never held a second time as text.
+    // Replaces whatever the key held with the record's JSON; on failure nothing is stored. The record takes
+    // effect at once: the next getObject of the key hands it back without reading anything, and the user
+    // defaults' writer writes its text to the disk as it is made (a large list is never held as text).
     template <SavableRecord Record>
     [[nodiscard]] std::optional<ObjectSavableError> setObject(const Record& value, const std::string& key)
     {
-        return write(value, key).error;
+        return setShared(std::make_shared<const Record>(value), key);
     }
 
-    // The same for a record the caller is done with: once written, it stays beside the stored value as its
-    // decoded form, so the next getObject of the key hands it back without reading the document again.
+    // The same for a record the caller is done with: it is moved in, not copied.
     template <SavableRecord Record>
     [[nodiscard]] std::optional<ObjectSavableError> setObject(Record&& value, const std::string& key)
     {
-        const auto outcome = write(value, key);
-        if (outcome.written)
-            defaults_.keepDecoded(key, std::move(value));
-        return outcome.error;
+        return setShared(std::make_shared<const Record>(std::move(value)), key);
     }
 
     // Only a data value counts: a text or a number under the key is no stored record.
     template <SavableRecord Record>
     platform::Expected<Record, ObjectSavableError> getObject(const std::string& key) const
     {
-        if (auto kept = defaults_.takeDecoded<Record>(key))
-            return std::move(*kept);
-        auto bytes = defaults_.dataBytes(key);
-        if (!bytes)
+        auto shared = getShared<Record>(key);
+        if (!shared)
+            return platform::unexpected(shared.error());
+        return Record(*shared.value());
+    }
+
+    // The stored record itself, shared with every other reader until the key's value changes: the document
+    // is parsed once per value at most, and a reader that only looks copies nothing.
+    template <SavableRecord Record>
+    platform::Expected<std::shared_ptr<const Record>, ObjectSavableError> getShared(const std::string& key) const
+    {
+        auto form = defaults_.decoded<Record>(key, [](std::shared_ptr<const platform::StoredBytes> bytes) {
+            auto record = LocalRecordReader::decodeDocument<Record>(std::move(bytes));
+            return record ? std::make_shared<const Record>(std::move(*record)) : nullptr;
+        });
+        if (!form.hasData)
             return platform::unexpected(ObjectSavableError::noValue);
-        auto record = LocalRecordReader::decodeDocument<Record>(std::move(bytes));
-        if (!record)
+        if (!form.value)
             return platform::unexpected(ObjectSavableError::unableToDecode);
-        return std::move(*record);
+        return std::move(form.value);
     }
 
 private:
-    struct WriteOutcome {
-        std::optional<ObjectSavableError> error;
-        // The record's text is on the disk (not only held in memory after a refused write).
-        bool written = false;
-    };
-
-    template <SavableRecord Record> WriteOutcome write(const Record& value, const std::string& key)
+    // Every text is checked before anything is stored, so a record that cannot be written as JSON is
+    // refused at once, as an encoder would refuse it; the writer then only makes the text.
+    template <SavableRecord Record>
+    std::optional<ObjectSavableError> setShared(std::shared_ptr<const Record> value, const std::string& key)
     {
-        bool invalidText = false;
-        const auto writeError = defaults_.setData(key, [&](const platform::FileByteSink& sink) {
+        JSONTextWriter check = JSONTextWriter::checking();
+        value->encode(check);
+        if (check.hasInvalidText())
+            return ObjectSavableError::unableToEncode;
+        defaults_.setDecoded<Record>(key, value, [value](const platform::FileByteSink& sink) {
             JSONTextWriter writer(sink);
-            value.encode(writer);
-            const bool finished = writer.finish();
-            invalidText = writer.hasInvalidText();
-            return finished;
+            value->encode(writer);
+            return writer.finish();
         });
-        if (invalidText)
-            return { ObjectSavableError::unableToEncode, false };
-        if (writeError) {
-            // The disk refused it: the defaults report that and still hold the value for this run.
-            JSONTextWriter writer;
-            value.encode(writer);
-            defaults_.set(key, platform::dataFromString(writer.take()));
-            return {};
-        }
-        return { std::nullopt, true };
+        return std::nullopt;
     }
 
     platform::UserDefaults& defaults_;

@@ -1,5 +1,6 @@
 #include "platform/foundation/AtomicFile.h"
 
+#include "platform/foundation/ProcessLease.h"
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -17,7 +18,8 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path, std::e
         return {};
     static std::atomic<unsigned> counter { 0 };
     auto temp = path;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    // The writer's token in the name tells a start whether the file is a dead process's leftover.
+    temp += ".tmp-" + ProcessLease::token() + "-" + std::to_string(counter++);
     return temp;
 }
 

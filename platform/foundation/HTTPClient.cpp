@@ -1,6 +1,7 @@
 #include "platform/foundation/HTTPClient.h"
 
 #include "platform/foundation/BackgroundWriteback.h"
+#include "platform/foundation/ProcessLease.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
 
@@ -408,8 +409,8 @@ std::shared_ptr<HTTPTask> HTTPClient::download(
             static std::atomic<unsigned> counter { 0 };
             std::error_code ignored;
             std::filesystem::create_directories(spoolDirectory, ignored);
-            transfer->spoolPath = spoolDirectory
-                / ("transfer-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part");
+            transfer->spoolPath
+                = spoolDirectory / ("transfer-" + ProcessLease::token() + "-" + std::to_string(counter++) + ".part");
             transfer->spool = openSpoolFile(transfer->spoolPath);
             if (!transfer->spool) {
                 int error = errno;

@@ -106,9 +106,19 @@ bool RunLoop::runOneDueTask()
     Task task;
     if (!popDueTask(task))
         return false;
+    if (!taskObserver_) {
+        task();
+        return true;
+    }
+    const auto started = std::chrono::steady_clock::now();
     task();
+    const TaskObserver observer = taskObserver_;
+    if (observer)
+        observer(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return true;
 }
+
+void RunLoop::setTaskObserver(TaskObserver observer) { taskObserver_ = std::move(observer); }
 
 std::size_t RunLoop::runUntilIdle()
 {

@@ -52,6 +52,11 @@ public:
     void stop();
     bool isStopped() const;
 
+    // Told, on the main thread, the wall time in seconds that each task or timer took once it returns (a
+    // benchmark looks for the longest stall); null stops the reports.
+    using TaskObserver = std::function<void(double seconds)>;
+    void setTaskObserver(TaskObserver observer);
+
     // Hands `run` to another event loop (null gives it back); see RunLoopHost.
     void setHost(std::shared_ptr<RunLoopHost> host);
 
@@ -90,6 +95,7 @@ private:
     std::uint64_t nextSequence_ = 1;
     bool stopped_ = false;
     std::shared_ptr<RunLoopHost> host_;
+    TaskObserver taskObserver_;
 };
 
 } // namespace platform

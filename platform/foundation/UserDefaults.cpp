@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaultsWriter.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,35 +30,55 @@ enum Tag : char { dataTag = 'D', integerTag = 'I', stringTag = 'S', boolTag = 'B
 } // namespace
 
 namespace {
-std::unique_ptr<UserDefaults>& standardSlot()
+std::shared_ptr<UserDefaults>& standardSlot()
 {
-    static std::unique_ptr<UserDefaults> defaults;
+    static std::shared_ptr<UserDefaults> defaults;
     return defaults;
 }
 } // namespace
 
-UserDefaults& UserDefaults::standardUserDefaults()
+struct UserDefaults::Entry {
+    std::uint64_t generation = 0;
+    // Whether `value` (or `encoder`) stands for the key's value; otherwise it is read from the disk. A null
+    // value without an encoder: the key holds nothing.
+    bool known = false;
+    std::shared_ptr<const Value> value;
+    // A data value set by its decoded form: its bytes are made only when asked for.
+    Encoder encoder;
+    std::type_index decodedType = typeid(void);
+    std::shared_ptr<const void> decoded;
+    bool decodeFailed = false;
+    bool decoding = false;
+};
+
+UserDefaults& UserDefaults::standardUserDefaults() { return *sharedStandardUserDefaults(); }
+
+std::shared_ptr<UserDefaults> UserDefaults::sharedStandardUserDefaults()
 {
     auto& slot = standardSlot();
     if (!slot)
-        slot = std::make_unique<UserDefaults>(Settings::shared().dataDirectory() / "defaults");
-    return *slot;
+        slot = std::make_shared<UserDefaults>(Settings::shared().dataDirectory() / "defaults");
+    return slot;
 }
 
 void UserDefaults::resetStandardUserDefaults(std::filesystem::path folder)
 {
-    standardSlot() = std::make_unique<UserDefaults>(std::move(folder));
+    standardSlot() = std::make_shared<UserDefaults>(std::move(folder));
 }
 
 UserDefaults::UserDefaults(std::filesystem::path folder)
     : folder_(std::move(folder))
+    , writer_(std::make_unique<UserDefaultsWriter>([this](const std::string& key, std::uint64_t generation,
+                                                       std::error_code error) { written(key, generation, error); }))
 {
 }
+
+UserDefaults::~UserDefaults() { writer_.reset(); }
 
 std::filesystem::path UserDefaults::fileFor(const std::string& key) const { return folder_ / hexName(key); }
 
 namespace {
-// Data values above this size are not kept in memory between reads.
+// Data values above this size are not kept in memory between reads once they are on the disk.
 constexpr std::size_t largestKeptData = 1u << 20;
 // Room after a data value's bytes that a JSON parser may read ahead into.
 constexpr std::size_t readAheadRoom = 64;
@@ -100,17 +121,16 @@ std::optional<UserDefaults::Value> decodeValue(char tag, const std::string& payl
         return std::nullopt;
     }
 }
-} // namespace
 
 // A data value is read straight into its own buffer: a large document is never copied on its way in.
-std::shared_ptr<const UserDefaults::Value> UserDefaults::load(const std::string& key) const
+std::shared_ptr<const UserDefaults::Value> load(const std::filesystem::path& file)
 {
-    int fd = ::open(fileFor(key).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info { };
     char tag = 0;
-    std::shared_ptr<const Value> value;
+    std::shared_ptr<const UserDefaults::Value> value;
     if (::fstat(fd, &info) == 0 && info.st_size > 0 && readExactly(fd, &tag, 1)) {
         const auto size = static_cast<std::size_t>(info.st_size) - 1;
         if (tag == dataTag) {
@@ -118,12 +138,12 @@ std::shared_ptr<const UserDefaults::Value> UserDefaults::load(const std::string&
             bytes.reserve(size + readAheadRoom);
             bytes.resize(size);
             if (readExactly(fd, bytes.data(), size))
-                value = std::make_shared<const Value>(std::move(bytes));
+                value = std::make_shared<const UserDefaults::Value>(std::move(bytes));
         } else {
             std::string payload(size, '\0');
             if (readExactly(fd, payload.data(), size)) {
                 if (auto decoded = decodeValue(tag, payload))
-                    value = std::make_shared<const Value>(std::move(*decoded));
+                    value = std::make_shared<const UserDefaults::Value>(std::move(*decoded));
             }
         }
     }
@@ -131,87 +151,202 @@ std::shared_ptr<const UserDefaults::Value> UserDefaults::load(const std::string&
     return value;
 }
 
+// A large data value on the disk is handed on as its file, mapped.
+std::shared_ptr<const StoredBytes> mapLargeData(const std::filesystem::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info { };
+    char tag = 0;
+    const bool large = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > largestKeptData + 1
+        && ::pread(fd, &tag, 1, 0) == 1 && tag == dataTag;
+    ::close(fd);
+    return large ? StoredBytes::mapFile(file, 1) : nullptr;
+}
+
+// The bytes of a value set by its decoded form, made in memory for a reader of the bytes themselves.
+std::shared_ptr<const UserDefaults::Value> encodeInMemory(const UserDefaults::Encoder& encode)
+{
+    Data bytes;
+    const bool made = encode([&](std::string_view piece) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+    });
+    if (!made)
+        return nullptr;
+    bytes.reserve(bytes.size() + readAheadRoom);
+    return std::make_shared<const UserDefaults::Value>(std::move(bytes));
+}
+
+// What the writer puts in a value's file: its kind's tag, then its bytes.
+UserDefaultsWriter::Producer producerFor(std::shared_ptr<const UserDefaults::Value> value)
+{
+    return [value = std::move(value)](const FileByteSink& sink) {
+        std::string text;
+        char tag = 0;
+        std::string_view payload;
+        if (auto* d = std::get_if<Data>(value.get())) {
+            tag = dataTag;
+            payload = { reinterpret_cast<const char*>(d->data()), d->size() };
+        } else if (auto* i = std::get_if<std::int64_t>(value.get())) {
+            tag = integerTag;
+            payload = text = std::to_string(*i);
+        } else if (auto* s = std::get_if<std::string>(value.get())) {
+            tag = stringTag;
+            payload = *s;
+        } else {
+            tag = boolTag;
+            payload = std::get<bool>(*value) ? "1" : "0";
+        }
+        return sink(std::string_view(&tag, 1)) && sink(payload);
+    };
+}
+} // namespace
+
+UserDefaults::Entry& UserDefaults::entry(const std::string& key) const
+{
+    auto [it, made] = entries_.try_emplace(key);
+    if (made)
+        it->second.generation = ++generations_;
+    return it->second;
+}
+
 std::shared_ptr<const UserDefaults::Value> UserDefaults::find(const std::string& key) const
 {
     std::lock_guard lock(mutex_);
-    if (auto it = cache_.find(key); it != cache_.end())
-        return it->second;
-    auto value = load(key);
-    keep(key, value);
+    Entry& e = entry(key);
+    if (e.known)
+        return e.encoder ? encodeInMemory(e.encoder) : e.value;
+    auto value = load(fileFor(key));
+    if (isKept(value)) {
+        e.known = true;
+        e.value = value;
+    }
     return value;
 }
 
-void UserDefaults::keep(const std::string& key, std::shared_ptr<const Value> value) const
+std::shared_ptr<const StoredBytes> UserDefaults::bytesLocked(const std::string& key) const
 {
-    if (isKept(value))
-        cache_[key] = std::move(value);
-    else
-        cache_.erase(key);
+    Entry& e = entry(key);
+    std::shared_ptr<const Value> value;
+    if (e.known) {
+        value = e.encoder ? encodeInMemory(e.encoder) : e.value;
+    } else if (auto mapped = mapLargeData(fileFor(key))) {
+        return mapped;
+    } else {
+        value = load(fileFor(key));
+        e.known = true;
+        e.value = value;
+    }
+    const auto* data = value ? std::get_if<Data>(value.get()) : nullptr;
+    if (!data)
+        return nullptr;
+    return std::make_shared<const StoredBytes>(std::move(value), *data);
 }
 
-void UserDefaults::store(const std::string& key, Value value)
+void UserDefaults::store(const std::string& key, std::shared_ptr<const Value> value)
 {
-    auto stored = std::make_shared<const Value>(std::move(value));
-    char tag[2] = {};
-    std::string text;
-    std::string_view payload;
-    if (auto* d = std::get_if<Data>(stored.get())) {
-        tag[0] = dataTag;
-        payload = { reinterpret_cast<const char*>(d->data()), d->size() };
-    } else if (auto* i = std::get_if<std::int64_t>(stored.get())) {
-        tag[0] = integerTag;
-        payload = text = std::to_string(*i);
-    } else if (auto* s = std::get_if<std::string>(stored.get())) {
-        tag[0] = stringTag;
-        payload = *s;
-    } else {
-        tag[0] = boolTag;
-        payload = std::get<bool>(*stored) ? "1" : "0";
+    {
+        std::lock_guard lock(mutex_);
+        Entry& e = entry(key);
+        e = Entry {};
+        e.generation = ++generations_;
+        e.known = true;
+        e.value = value;
+        writer_->write(key, fileFor(key), e.generation, value ? producerFor(value) : nullptr);
     }
+    decodeEnded_.notify_all();
+}
+
+void UserDefaults::setDecodedForm(
+    const std::string& key, std::shared_ptr<const void> decoded, std::type_index type, Encoder encode)
+{
+    {
+        std::lock_guard lock(mutex_);
+        Entry& e = entry(key);
+        e = Entry {};
+        e.generation = ++generations_;
+        e.known = true;
+        e.encoder = encode;
+        e.decoded = std::move(decoded);
+        e.decodedType = type;
+        writer_->write(key, fileFor(key), e.generation, [encode = std::move(encode)](const FileByteSink& sink) {
+            const char tag = dataTag;
+            return sink(std::string_view(&tag, 1)) && encode(sink);
+        });
+    }
+    decodeEnded_.notify_all();
+}
+
+// On the writer's thread. A value on the disk no longer needs to stay in memory when it is large (its file
+// is mapped instead), nor as bytes when it was set by its decoded form; one that could not be written still
+// holds for this run, as the platform's defaults hold it in memory.
+void UserDefaults::written(const std::string& key, std::uint64_t generation, std::error_code error)
+{
     std::lock_guard lock(mutex_);
-    decoded_.erase(key);
-    const auto error = writeFileAtomically(
-        fileFor(key), [&](const FileByteSink& sink) { return sink(std::string_view(tag, 1)) && sink(payload); });
+    auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.generation != generation)
+        return;
+    Entry& e = it->second;
     if (error) {
-        // The value still holds for this run, as the platform's defaults hold it in memory.
         std::cerr << "UserDefaults: cannot write " << key << ": " << error.message() << "\n";
-        cache_[key] = std::move(stored);
         return;
     }
-    keep(key, std::move(stored));
+    if (e.encoder || !isKept(e.value)) {
+        e.known = false;
+        e.value = nullptr;
+        e.encoder = nullptr;
+    }
 }
 
-std::error_code UserDefaults::setData(const std::string& key, const std::function<bool(const FileByteSink&)>& produce)
+UserDefaults::Form UserDefaults::decodedForm(const std::string& key, std::type_index type,
+    const std::function<std::shared_ptr<const void>(std::shared_ptr<const StoredBytes>)>& decode) const
 {
-    std::lock_guard lock(mutex_);
-    decoded_.erase(key);
-    const char tag = dataTag;
-    const auto error = writeFileAtomically(
-        fileFor(key), [&](const FileByteSink& sink) { return sink(std::string_view(&tag, 1)) && produce(sink); });
-    if (!error)
-        cache_.erase(key); // read afresh next time
-    return error;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Entry& e = entry(key);
+        if (e.decodedType == type && (e.decoded || e.decodeFailed))
+            return { true, e.decoded };
+        if (!e.decoding)
+            break;
+        decodeEnded_.wait(lock);
+    }
+    Entry& e = entry(key);
+    const std::uint64_t generation = e.generation;
+    auto bytes = bytesLocked(key);
+    if (!bytes)
+        return {};
+    e.decoding = true;
+    lock.unlock();
+    std::shared_ptr<const void> value = decode(std::move(bytes));
+    lock.lock();
+    Entry& after = entry(key);
+    if (after.generation == generation) {
+        after.decoding = false;
+        after.decoded = value;
+        after.decodedType = type;
+        after.decodeFailed = !value;
+    }
+    lock.unlock();
+    decodeEnded_.notify_all();
+    return { true, std::move(value) };
 }
 
-void UserDefaults::set(const std::string& key, Data value) { store(key, std::move(value)); }
-void UserDefaults::set(const std::string& key, std::int64_t value) { store(key, value); }
-void UserDefaults::set(const std::string& key, std::string value) { store(key, std::move(value)); }
-void UserDefaults::set(const std::string& key, bool value) { store(key, value); }
-
-void UserDefaults::removeObject(const std::string& key)
+void UserDefaults::set(const std::string& key, Data value)
 {
-    std::lock_guard lock(mutex_);
-    std::error_code ignored;
-    std::filesystem::remove(fileFor(key), ignored);
-    cache_[key] = nullptr;
-    decoded_.erase(key);
+    store(key, std::make_shared<const Value>(std::move(value)));
 }
-
-void UserDefaults::keepDecoded(const std::string& key, std::any decoded)
+void UserDefaults::set(const std::string& key, std::int64_t value) { store(key, std::make_shared<const Value>(value)); }
+void UserDefaults::set(const std::string& key, std::string value)
 {
-    std::lock_guard lock(mutex_);
-    decoded_[key] = std::move(decoded);
+    store(key, std::make_shared<const Value>(std::move(value)));
 }
+void UserDefaults::set(const std::string& key, bool value) { store(key, std::make_shared<const Value>(value)); }
+
+void UserDefaults::removeObject(const std::string& key) { store(key, nullptr); }
+
+void UserDefaults::synchronize() { writer_->waitUntilWritten(); }
 
 std::optional<UserDefaults::Value> UserDefaults::object(const std::string& key) const
 {
@@ -223,31 +358,8 @@ std::optional<UserDefaults::Value> UserDefaults::object(const std::string& key) 
 
 std::shared_ptr<const StoredBytes> UserDefaults::dataBytes(const std::string& key) const
 {
-    if (auto mapped = mapLargeData(key))
-        return mapped;
-    auto value = find(key);
-    const auto* data = value ? std::get_if<Data>(value.get()) : nullptr;
-    if (!data)
-        return nullptr;
-    return std::make_shared<const StoredBytes>(std::move(value), *data);
-}
-
-// A large data value that is not held in memory is handed on as its file, mapped.
-std::shared_ptr<const StoredBytes> UserDefaults::mapLargeData(const std::string& key) const
-{
     std::lock_guard lock(mutex_);
-    if (cache_.count(key))
-        return nullptr;
-    const auto path = fileFor(key);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info { };
-    char tag = 0;
-    const bool large = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > largestKeptData + 1
-        && ::pread(fd, &tag, 1, 0) == 1 && tag == dataTag;
-    ::close(fd);
-    return large ? StoredBytes::mapFile(path, 1) : nullptr;
+    return bytesLocked(key);
 }
 
 std::optional<Data> UserDefaults::data(const std::string& key) const
@@ -309,9 +421,12 @@ bool UserDefaults::boolean(const std::string& key) const
 
 void UserDefaults::reloadFromDisk()
 {
-    std::lock_guard lock(mutex_);
-    cache_.clear();
-    decoded_.clear();
+    synchronize();
+    {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+    decodeEnded_.notify_all();
 }
 
 } // namespace platform

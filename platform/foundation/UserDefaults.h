@@ -4,7 +4,7 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/StoredBytes.h"
 
-#include <any>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,24 +13,44 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <variant>
 
 namespace platform {
 
+class UserDefaultsWriter;
+
 // The standard user defaults: data, integer, text and Boolean values by key, kept in the user's data
-// folder. Each key is its own file, replaced atomically and durably on every write, so a crash never
-// loses the values that were already stored and a large list costs only its own file. Values are kept in
-// memory once read, except large data values: those are read afresh each time, so a large document is
-// never held twice (once here, once decoded by its reader). A reader may leave its decoded form of a data
-// value beside it instead, so the next read of a large document parses nothing.
+// folder. A set takes effect in memory at once; a background writer then replaces the key's own file
+// atomically and durably (coalescing sets that follow each other), so the caller never waits for the disk,
+// a crash never loses the values already written and a large list costs only its own file. Values are kept
+// in memory once read, except large data values on the disk: those are mapped afresh each time. A data value
+// may also be held in a reader's decoded form, shared (immutable) by every reader until the value changes,
+// so a large document is parsed once per change at most, and not at all after a set of its decoded form.
 class UserDefaults {
 public:
     using Value = std::variant<Data, std::int64_t, std::string, bool>;
+    // Makes the bytes of a data value that was set by its decoded form.
+    using Encoder = std::function<bool(const FileByteSink&)>;
+    // The decoded form of a data value: `hasData` is false when the key holds no data value, and `value` is
+    // null when its bytes are no such form.
+    template <class T> struct Decoded {
+        bool hasData = false;
+        std::shared_ptr<const T> value;
+    };
+    template <class T> using Decoder = std::function<std::shared_ptr<const T>(std::shared_ptr<const StoredBytes>)>;
 
     static UserDefaults& standardUserDefaults();
-    // Points the standard defaults at another folder (tests use a scratch folder per test).
+    // The same, for work on another thread that must keep them alive while it runs.
+    static std::shared_ptr<UserDefaults> sharedStandardUserDefaults();
+    // Points the standard defaults at another folder (tests use a scratch folder per test); the old ones
+    // write what they hold first.
     static void resetStandardUserDefaults(std::filesystem::path folder);
     explicit UserDefaults(std::filesystem::path folder);
+    // Writes every value still waiting for the disk.
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     void set(const std::string& key, Data value);
     void set(const std::string& key, std::int64_t value);
@@ -38,15 +58,18 @@ public:
     void set(const std::string& key, std::string value);
     void set(const std::string& key, const char* value) { set(key, std::string(value)); }
     void set(const std::string& key, bool value);
-    // Stores a data value made piece by piece: `produce` hands the bytes to the sink it is given and
-    // returns false to keep the old value. Nothing is held in memory; the error of the write, if any.
-    std::error_code setData(const std::string& key, const std::function<bool(const FileByteSink&)>& produce);
+    // Sets a data value by its decoded form: readers of that form share it at once, and the writer makes the
+    // bytes with `encode` (which reads `decoded`: it must not change any more).
+    template <class T> void setDecoded(const std::string& key, std::shared_ptr<const T> decoded, Encoder encode)
+    {
+        setDecodedForm(key, std::move(decoded), typeid(T), std::move(encode));
+    }
     void removeObject(const std::string& key);
 
     std::optional<Value> object(const std::string& key) const;
     std::optional<Data> data(const std::string& key) const;
     // The data value under the key without a copy (null when there is none, or when the key holds a value
-    // of another kind); a large one is the file mapped.
+    // of another kind); a large one on the disk is the file mapped.
     std::shared_ptr<const StoredBytes> dataBytes(const std::string& key) const;
     // 0 when the key is missing or holds no number; a Boolean reads as 0 or 1, as on the platform.
     std::int64_t integer(const std::string& key) const;
@@ -54,41 +77,49 @@ public:
     // false when the key is missing; a number reads as true when it is not 0.
     bool boolean(const std::string& key) const;
 
-    // Keeps a reader's decoded form of the data value under the key (of any type the reader chooses). It is
-    // handed over once, to the first reader that asks for that type, and goes with any change of the key's
-    // value or a reload from disk, so it always stands for the value stored.
-    void keepDecoded(const std::string& key, std::any decoded);
-    template <class T> std::optional<T> takeDecoded(const std::string& key);
+    // The data value under the key in the form `decode` makes of its bytes. It is made once per value (a
+    // reader that asks while another thread decodes waits for that one) and shared by every reader until
+    // the key's value changes.
+    template <class T> Decoded<T> decoded(const std::string& key, const Decoder<T>& decode) const
+    {
+        auto form = decodedForm(key, typeid(T), [&](std::shared_ptr<const StoredBytes> bytes) {
+            return std::shared_ptr<const void>(decode(std::move(bytes)));
+        });
+        return { form.hasData, std::static_pointer_cast<const T>(form.value) };
+    }
+
+    // Returns once every value set so far is on the disk.
+    void synchronize();
 
     const std::filesystem::path& folder() const { return folder_; }
-    // Drops the in-memory copies so the next read comes from disk (as a new process would see it).
+    // Drops the in-memory copies so the next read comes from disk (as a new process would see it), after
+    // writing what is waiting.
     void reloadFromDisk();
 
 private:
+    struct Entry;
+    struct Form {
+        bool hasData = false;
+        std::shared_ptr<const void> value;
+    };
+
     std::filesystem::path fileFor(const std::string& key) const;
-    std::shared_ptr<const Value> load(const std::string& key) const;
+    Entry& entry(const std::string& key) const;
     std::shared_ptr<const Value> find(const std::string& key) const;
-    std::shared_ptr<const StoredBytes> mapLargeData(const std::string& key) const;
-    void keep(const std::string& key, std::shared_ptr<const Value> value) const;
-    void store(const std::string& key, Value value);
+    std::shared_ptr<const StoredBytes> bytesLocked(const std::string& key) const;
+    void store(const std::string& key, std::shared_ptr<const Value> value);
+    void setDecodedForm(
+        const std::string& key, std::shared_ptr<const void> decoded, std::type_index type, Encoder encode);
+    Form decodedForm(const std::string& key, std::type_index type,
+        const std::function<std::shared_ptr<const void>(std::shared_ptr<const StoredBytes>)>& decode) const;
+    void written(const std::string& key, std::uint64_t generation, std::error_code error);
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
-    // Null for a key known to hold nothing.
-    mutable std::map<std::string, std::shared_ptr<const Value>> cache_;
-    std::map<std::string, std::any> decoded_;
+    mutable std::condition_variable decodeEnded_;
+    mutable std::map<std::string, Entry> entries_;
+    mutable std::uint64_t generations_ = 0;
+    std::unique_ptr<UserDefaultsWriter> writer_;
 };
-
-template <class T> std::optional<T> UserDefaults::takeDecoded(const std::string& key)
-{
-    std::lock_guard lock(mutex_);
-    auto it = decoded_.find(key);
-    T* decoded = it == decoded_.end() ? nullptr : std::any_cast<T>(&it->second);
-    if (!decoded)
-        return std::nullopt;
-    std::optional<T> taken(std::move(*decoded));
-    decoded_.erase(it);
-    return taken;
-}
 
 } // namespace platform

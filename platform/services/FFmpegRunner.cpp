@@ -3,6 +3,7 @@
 #include "platform/foundation/BackgroundWriteback.h"
 
 extern "C" {
+#include "platform/foundation/ProcessLease.h"
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
@@ -424,7 +425,7 @@ std::filesystem::path partialPath(const std::filesystem::path& output)
 {
     static std::atomic<unsigned> counter { 0 };
     auto partial = output;
-    partial += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    partial += ".part-" + ProcessLease::token() + "-" + std::to_string(counter++);
     return partial;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/services/PHPhotoLibrary.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ProcessLease.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UUID.h"
 #include "platform/services/MediaFileCheck.h"
@@ -200,7 +201,7 @@ std::optional<PHPhotosError> syncSource(const std::filesystem::path& source)
 std::optional<PHPhotosError> copyIntoFolder(
     const CheckedFile& file, const std::filesystem::path& folder, std::filesystem::path& added)
 {
-    const auto temp = folder / (".incoming-" + UUID().uuidString());
+    const auto temp = folder / (".incoming-" + ProcessLease::token() + "-" + UUID().uuidString());
     int from = ::open(file.source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return error(PHPhotosErrorMissingResource, "cannot open " + file.source.string() + ": " + std::strerror(errno));

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLOpening.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/UIApplicationFrontEnd.h"
 #include "platform/ui/UIStoryboard.h"
@@ -153,6 +154,8 @@ int UIApplicationMain(int, char**, const std::string& principalClassName, const 
     // The screens go while everything they may touch on their way out (notification centre, image loads,
     // pasteboard) still exists, not at some point of the statics' destruction after main.
     UIApplication::shared().reset();
+    // However the run ended (the last window closed, a signal, the app's own stop), no value set is lost.
+    UserDefaults::standardUserDefaults().synchronize();
     return launched ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,32 @@ TEST(RunLoop, BackgroundResultsRunOnTheMainThreadOnly)
     for (auto& w : workers)
         w.join();
     EXPECT_TRUE(onMain);
+}
+
+// A benchmark finds the main thread's longest stall from these reports: one per task or timer, each at
+// least as long as the work took.
+TEST(RunLoop, ReportsHowLongEachTaskTook)
+{
+    TestLoop test;
+    std::vector<double> reported;
+    test.loop().setTaskObserver([&](double seconds) { reported.push_back(seconds); });
+    auto main = DispatchQueue::main();
+    main.async([] {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) { }
+    });
+    main.async([] {});
+    main.asyncAfter(DispatchTime::now() + 0.1, [] {});
+    test.runUntilIdle();
+    test.advance(0.1);
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_GE(reported[0], 0.02);
+    EXPECT_LT(reported[1], reported[0]);
+
+    test.loop().setTaskObserver(nullptr);
+    main.async([] {});
+    test.runUntilIdle();
+    EXPECT_EQ(reported.size(), 3u);
 }
 
 TEST(RunLoop, RunUntilGivesUpAfterItsBound)

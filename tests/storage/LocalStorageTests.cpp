@@ -131,12 +131,13 @@ TEST_F(LocalStorage, HistoriesAreToldApartByTheirKeyOnly)
     EXPECT_EQ(takeConsole(), unableToDecodeLine);
 }
 
-// A saved list is on the disk when the save returns: its bytes, and its name in the defaults' folder (a
-// first save makes the name, so a folder that was synced holding it was synced after the rename).
+// A saved list is on the disk once the defaults' writer is idle: its bytes, and its name in the defaults'
+// folder (a first save makes the name, so a folder that was synced holding it was synced after the rename).
 TEST_F(LocalStorage, ASavedListSurvivesAPowerCut)
 {
     SyncRecorder syncs;
     saveHistory({ { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" } });
+    defaults().synchronize();
     const auto stored = defaultsFolder() / "686973746f7279.value";
     ASSERT_TRUE(std::filesystem::exists(stored));
     EXPECT_TRUE(syncs.syncedFile(stored));
@@ -159,14 +160,15 @@ TEST_F(LocalStorage, AListThatCannotBeEncodedLeavesTheStoredOneAlone)
     saveHistory(large);
     EXPECT_EQ(takeConsole(), "Unable to encode object into data\n");
 
+    defaults().synchronize();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(defaultsFolder()), {}), 1);
     EXPECT_EQ(loadHistory(), stored);
     restart();
     EXPECT_EQ(loadHistory(), stored);
 }
 
-// A saved list stays beside its document for the next load; whatever changes the stored value since must win
-// over it, and a load that takes it leaves the document for the loads after it.
+// A saved list stays in memory for the loads that follow; whatever changes the stored value since must win
+// over it.
 TEST_F(LocalStorage, TheListKeptFromASaveNeverOutlivesTheValueItStandsFor)
 {
     const std::vector<HistoryModel> saved { { "1", "ola", "31.01.2024", "https://vm.example.test/p/1", "QUJD" },
@@ -196,6 +198,7 @@ TEST_F(LocalStorage, TheListKeptFromASaveNeverOutlivesTheValueItStandsFor)
             otherList },
         { "a reload after the file changed behind the defaults",
             [&] {
+                defaults().synchronize();
                 std::ofstream(defaultsFolder() / "686973746f7279.value", std::ios::binary) << 'D' << other;
                 defaults().reloadFromDisk();
             },
@@ -211,10 +214,11 @@ TEST_F(LocalStorage, TheListKeptFromASaveNeverOutlivesTheValueItStandsFor)
         takeConsole();
     }
 
-    // The load after a save takes the list kept in memory: the stored file is not read for it.
+    // Loads after a save share the list kept in memory: the stored file is not read for them.
     saveHistory(saved);
+    defaults().synchronize();
     std::ofstream(defaultsFolder() / "686973746f7279.value", std::ios::binary) << 'D' << other;
     EXPECT_EQ(loadHistory(), saved);
-    EXPECT_EQ(loadHistory(), otherList);
+    EXPECT_EQ(loadHistory(), saved);
     EXPECT_EQ(loadCollections(), std::nullopt) << "a kept list is handed only to its own key";
 }

@@ -23,7 +23,11 @@ protected:
         savedCout_ = std::cout.rdbuf(console_.rdbuf());
     }
 
-    void TearDown() override { std::cout.rdbuf(savedCout_); }
+    void TearDown() override
+    {
+        defaults().synchronize();
+        std::cout.rdbuf(savedCout_);
+    }
 
     std::filesystem::path defaultsFolder() const { return scratch_ / "defaults"; }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }

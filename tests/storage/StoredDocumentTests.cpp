@@ -111,6 +111,7 @@ TEST_F(StoredDocument, ObjectSavableOnItsOwnDefaults)
     EXPECT_EQ(store.getObject<HistoryBaseModel>("list").error(), ObjectSavableError::noValue);
     HistoryBaseModel document { { { "1", "a", "20240101", "https://vm.example.test/p/1", "QUJD" } } };
     EXPECT_EQ(store.setObject(document, "list"), std::nullopt);
+    own.synchronize();
 
     platform::UserDefaults reopened(folder);
     auto back = ObjectSavable(reopened).getObject<HistoryBaseModel>("list");

@@ -33,6 +33,8 @@ BackendEnvironment::BackendEnvironment()
 
 BackendEnvironment::~BackendEnvironment()
 {
+    // What the test set reaches its scratch folder before the folder goes.
+    platform::UserDefaults::standardUserDefaults().synchronize();
     primary.stop();
     secondary.stop();
     useSecondaryBaseURL = false;

@@ -173,6 +173,7 @@ TEST_F(PromoteView, oddPromotionsCloseWithoutOpening)
         EXPECT_FALSE(first->superview());
         EXPECT_TRUE(opener.opened().empty());
         const auto defaults = scratch / "defaults";
+        UserDefaults::standardUserDefaults().synchronize(); // what is set reaches the disk in the background
         const bool stored = std::filesystem::exists(defaults) && !std::filesystem::is_empty(defaults);
         EXPECT_EQ(stored, c.stores);
         if (c.stores) {
