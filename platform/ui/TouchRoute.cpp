@@ -45,7 +45,8 @@ bool tapSwipe(UIWindow& window, CGPoint point)
             return true;
         }
     table->userCloseSwipe();
-    return true;
+    // Inside the list the tap only closes the actions; elsewhere (a tab, a button above) it goes on as well.
+    return table->bounds().contains(local);
 }
 
 Tap tapTabBar(UIWindow& window, UITabBar& bar, CGPoint point)
