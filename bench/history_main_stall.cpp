@@ -29,6 +29,7 @@
 #include "screens/post/VideoDetailVC.h"
 #include "uikit/KDPopupView.h"
 
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,6 @@ const int entries = [] {
     const char* set = std::getenv("QUORVI_BENCH_HISTORY_ENTRIES");
     return set ? std::atoi(set) : 10000;
 }();
-constexpr std::size_t pictureBytes = 10 * 1024;
 const std::string postIds[] = { "7350000000000000011", "7350000000000000012" };
 
 std::filesystem::path workFolder()
@@ -68,36 +68,10 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
     std::exit(1);
 }
 
-// A noisy picture whose JPEG is about 10 KB, as a post's thumbnail at quality 0.3 is.
-std::string thumbnail(std::mt19937& random)
-{
-    for (int side = 64;; side += 8) {
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4));
-        for (auto& byte : rgba)
-            byte = static_cast<std::uint8_t>(random());
-        auto jpeg = platform::UIImage::fromPixels(side, side, std::move(rgba))->jpegData(0.3);
-        if (!jpeg)
-            fail("no JPEG encoder");
-        if (jpeg->size() >= pictureBytes)
-            return platform::base64Encode(*jpeg);
-    }
-}
-
 // Stored as an earlier run left it: on the disk, nothing of it in memory.
 void storeHistory()
 {
-    std::mt19937 random(42);
-    std::vector<std::string> pictures;
-    for (int i = 0; i < 16; ++i)
-        pictures.push_back(thumbnail(random));
-    std::vector<HistoryModel> history;
-    history.reserve(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-        auto id = std::to_string(7300000000000000000LL + i);
-        history.push_back({ id, "user_" + std::to_string(i), "31.01.2024", "https://vm.example.test/p/" + id,
-            std::string(pictures[static_cast<std::size_t>(i) % pictures.size()]) });
-    }
-    saveHistory(std::move(history));
+    storeNoisyHistory(entries);
     platform::UserDefaults::standardUserDefaults().synchronize();
     platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
 }
@@ -129,17 +103,7 @@ devbackend::DevBackend& backend()
     return *server;
 }
 
-void pointAtScratchAndBackend()
-{
-    auto& settings = platform::Settings::shared();
-    settings.set("dataDirectory", (workFolder() / "data").string());
-    settings.set("cacheDirectory", (workFolder() / "cache").string());
-    settings.set("picturesDirectory", (workFolder() / "pictures").string());
-    settings.set("photoLibraryAuthorization", "authorized");
-    platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
-    settings.set("primaryBaseURL", backend().baseURL());
-    settings.set("secondaryBaseURL", backend().baseURL());
-}
+void pointAtScratchAndBackend() { pointAppAt(workFolder(), backend().baseURL()); }
 
 // The longest piece of main-thread work: each run loop task, and each tap the person makes.
 struct StallWatch {

@@ -16,6 +16,8 @@
 #include "platform/ui/UIWindow.h"
 #include "screens/histories/HistoryVC.h"
 
+#include "bench/support/BenchApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,7 +37,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::size_t pictureBytes = 10 * 1024;
 constexpr int repeats = 5;
 
 long statusKiB(const std::string& field)
@@ -66,37 +67,6 @@ double median(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
-}
-
-// A noisy picture whose JPEG is about 10 KB, as a post's thumbnail at quality 0.3 is.
-std::string thumbnail(std::mt19937& random)
-{
-    for (int side = 64;; side += 8) {
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4));
-        for (auto& byte : rgba)
-            byte = static_cast<std::uint8_t>(random());
-        auto jpeg = UIImage::fromPixels(side, side, std::move(rgba))->jpegData(0.3);
-        if (!jpeg)
-            throw std::runtime_error("no JPEG encoder");
-        if (jpeg->size() >= pictureBytes)
-            return base64Encode(*jpeg);
-    }
-}
-
-void storeHistory(int entries)
-{
-    std::mt19937 random(42);
-    std::vector<std::string> pictures;
-    for (int i = 0; i < 16; ++i)
-        pictures.push_back(thumbnail(random));
-    std::vector<HistoryModel> history;
-    history.reserve(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-        auto id = std::to_string(7300000000000000000LL + i);
-        history.push_back({ id, "user_" + std::to_string(i), "31.01.2024", "https://vm.example.test/p/" + id,
-            pictures[static_cast<std::size_t>(i) % pictures.size()] });
-    }
-    saveHistory(std::move(history));
 }
 
 // The tab frame without the History tab on show; selecting it is the appearance measured.
@@ -157,7 +127,7 @@ Figures measure(const std::shared_ptr<UIStoryboard>& storyboard, int entries)
 {
     Figures figures;
     figures.entries = entries;
-    storeHistory(entries);
+    storeNoisyHistory(entries);
     figures.documentMB = static_cast<double>(UserDefaults::standardUserDefaults().data("history")->size()) / 1e6;
 
     // Interleaved, so that a busy moment of the machine touches both alike.

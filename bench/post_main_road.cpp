@@ -25,6 +25,7 @@
 #include "screens/post/VideoDetailVC.h"
 #include "uikit/KDPopupView.h"
 
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -83,17 +84,7 @@ devbackend::DevBackend& backend()
     return *server;
 }
 
-void pointAtScratchAndBackend()
-{
-    auto& settings = platform::Settings::shared();
-    settings.set("dataDirectory", (workFolder() / "data").string());
-    settings.set("cacheDirectory", (workFolder() / "cache").string());
-    settings.set("picturesDirectory", (workFolder() / "pictures").string());
-    settings.set("photoLibraryAuthorization", "authorized");
-    platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
-    settings.set("primaryBaseURL", backend().baseURL());
-    settings.set("secondaryBaseURL", backend().baseURL());
-}
+void pointAtScratchAndBackend() { pointAppAt(workFolder(), backend().baseURL()); }
 
 // A history as an earlier run left it: on the disk, nothing of it in memory. Pictures are random bytes of
 // a 10 KB JPEG's size, as base64.

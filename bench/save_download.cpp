@@ -14,6 +14,7 @@
 #include "platform/foundation/Subprocess.h"
 #include "saving/DownloadHelper.h"
 
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -57,15 +58,6 @@ devbackend::DevBackend& backend()
         return made;
     }();
     return *server;
-}
-
-void pointFoldersAtScratch()
-{
-    auto& settings = platform::Settings::shared();
-    settings.set("dataDirectory", (workFolder() / "data").string());
-    settings.set("cacheDirectory", (workFolder() / "cache").string());
-    settings.set("picturesDirectory", (workFolder() / "pictures").string());
-    settings.set("photoLibraryAuthorization", "authorized");
 }
 
 double saveThroughDownload(const std::string& url)
@@ -121,7 +113,7 @@ void settle(const std::filesystem::path& library, const std::filesystem::path& c
 void BM_SaveDownloadVsCurl(benchmark::State& state)
 {
     platform::RunLoop::setMain(platform::RunLoop::create(platform::RunLoop::ClockMode::real));
-    pointFoldersAtScratch();
+    pointFoldersAt(workFolder());
     const std::string url = backend().mediaURL("big.mp4");
     const auto curlOutput = workFolder() / "curl.mp4";
     const auto library = platform::Settings::shared().picturesDirectory();

@@ -14,19 +14,9 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-std::shared_ptr<RecordingVC> screen(const std::string& name)
-{
-    auto vc = std::make_shared<RecordingVC>();
-    vc->name = name;
-    return vc;
-}
+std::shared_ptr<RecordingVC> screen(const std::string& name) { return screenFor(name); }
 
-Log take()
-{
-    Log log = std::move(appearanceLog());
-    appearanceLog().clear();
-    return log;
-}
+Log take() { return takeAppearanceLog(); }
 
 class AppearanceOrder : public ::testing::Test {
 protected:

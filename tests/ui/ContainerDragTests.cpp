@@ -18,19 +18,9 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-std::shared_ptr<RecordingVC> screen(const std::string& name)
-{
-    auto vc = std::make_shared<RecordingVC>();
-    vc->name = name;
-    return vc;
-}
+std::shared_ptr<RecordingVC> screen(const std::string& name) { return screenFor(name); }
 
-Log take()
-{
-    Log log = std::move(appearanceLog());
-    appearanceLog().clear();
-    return log;
-}
+Log take() { return takeAppearanceLog(); }
 
 // Where `view` shows now, in the window's points.
 CGRect shownFrame(const UIView& view)

@@ -29,6 +29,13 @@ std::shared_ptr<RecordingVC> screenFor(const std::string& name)
     return vc;
 }
 
+std::vector<std::string> takeAppearanceLog()
+{
+    auto log = std::move(appearanceLog());
+    appearanceLog().clear();
+    return log;
+}
+
 QV_REGISTER_CLASS(RecordingVC, UIViewController) { }
 
 QV_REGISTER_CLASS(SampleVC, RecordingVC)

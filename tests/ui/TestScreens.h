@@ -64,6 +64,8 @@ public:
 class PlainVC : public RecordingVC { };
 
 std::shared_ptr<RecordingVC> screenFor(const std::string& name);
+// The appearance log so far, which starts again empty.
+std::vector<std::string> takeAppearanceLog();
 
 // A view that fills itself from the nib "SampleCard" with itself as owner.
 class SampleCard : public platform::UIView {
