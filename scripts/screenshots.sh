@@ -31,5 +31,5 @@ shoot profile-feed-scrolled "${feed[@]}" --drag 187,650,187,250@4 --after 5.5
 shoot popup --tap 187,453@1.5 --after 2.5
 # The bookmark button of the video screen opens the collection picker; its "+" the name alert.
 shoot collection-picker "${post[@]}" --tap 345,73@4 --after 5
-shoot create-collection "${post[@]}" --tap 345,73@4 --tap 335,46@5 --type "Trips@5.8" --after 6.5
+shoot create-collection "${post[@]}" --tap 345,73@4 --tap 335,100@5 --type "Trips@5.8" --after 6.5
 FAULTS="$work/bookmark-only.json" shoot bookmark-only-post "${post[@]}" --after 4
