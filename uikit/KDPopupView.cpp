@@ -94,7 +94,10 @@ void KDPopupView::buildPopupContent(const KDPopupDataModel& data)
         return;
     for (const auto& model : data.buttons) {
         stack->addArrangedSubview(makeSeparator(data.background));
-        stack->addArrangedSubview(makeButton(model));
+        auto button = makeButton(model);
+        if (model.title == "Cancel")
+            cancelButton_ = std::dynamic_pointer_cast<UIButton>(button);
+        stack->addArrangedSubview(button);
     }
     layoutCard();
 }
@@ -241,6 +244,15 @@ void KDPopupView::didMoveToWindow()
     }
     // Another came to the window first: this one waits for it.
     appearOnTurn(false);
+}
+
+bool KDPopupView::accessibilityPerformEscape()
+{
+    auto cancel = cancelButton_.lock();
+    if (!cancel || dismissing_ || isHidden())
+        return false;
+    cancel->sendActions(UIControlEvents::touchUpInside);
+    return true;
 }
 
 void KDPopupView::layoutSubviews()

@@ -2,6 +2,7 @@
 
 #include "uikit/KDPopupDataModel.h"
 
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIView.h"
 
@@ -40,6 +41,8 @@ public:
     void layoutSubviews() override;
     // On a screen inside the tab frame the popup also dims the tab bar while it is on show.
     void didMoveToWindow() override;
+    // Escape taps the popup's "Cancel" button, when it has one.
+    bool accessibilityPerformEscape() override;
 
     std::shared_ptr<platform::UIView> contentView;
     std::weak_ptr<platform::UIView> containerView;
@@ -63,5 +66,6 @@ private:
     // A second tap while the popup is leaving must not run an action again.
     bool dismissing_ = false;
     bool awaitingWindow_ = false;
+    std::weak_ptr<platform::UIButton> cancelButton_;
     std::weak_ptr<platform::UIView> barShade_;
 };

@@ -41,6 +41,8 @@ void AlertQueue::viewLeft(UIWindow& window)
         queue->scheduleTurn();
 }
 
+std::shared_ptr<UIView> AlertQueue::cardOnShow() const { return isShowing() ? onShow_.lock() : nullptr; }
+
 bool AlertQueue::isShowing() const
 {
     auto card = onShow_.lock();

@@ -31,6 +31,8 @@ public:
     // Marks `card` (in this window) as the one on show.
     void shown(const std::shared_ptr<UIView>& card);
     bool isShowing() const;
+    // The card on show in the window, if any.
+    std::shared_ptr<UIView> cardOnShow() const;
     std::size_t waiting() const { return waiting_.size(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/ui/TouchRoute.h"
 
+#include "platform/ui/AlertQueue.h"
+
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIGestureRecognizer.h"
@@ -115,8 +117,21 @@ bool escape(UIWindow& window)
 {
     auto root = window.rootViewController();
     auto alert = std::dynamic_pointer_cast<UIAlertController>(root ? root->topmostVisibleController() : nullptr);
-    auto cancel = alert ? alert->cancelAction() : nullptr;
-    return cancel && alert->chooseAction(cancel);
+    if (auto cancel = alert ? alert->cancelAction() : nullptr)
+        return alert->chooseAction(cancel);
+    // A card of the app's own (a popup) closes as its cancel button would, when it has one.
+    std::function<bool(UIView&)> escapeIn = [&](UIView& view) {
+        if (view.isHidden())
+            return false;
+        if (view.accessibilityPerformEscape())
+            return true;
+        for (const auto& sub : view.subviews())
+            if (escapeIn(*sub))
+                return true;
+        return false;
+    };
+    auto card = AlertQueue::of(window).cardOnShow();
+    return card && escapeIn(*card);
 }
 
 CGPoint tabItemCentre(const UITabBar& bar, std::size_t index)

@@ -32,8 +32,8 @@ Tap deliver(UIWindow& window, const std::shared_ptr<UIView>& pressed, CGPoint po
 // A tap at `point` on whatever hit testing finds there.
 Tap tapAt(UIWindow& window, CGPoint point);
 
-// What Escape does before it reaches a field: the alert on show chooses its cancel action. False when no alert
-// with an enabled cancel action is on show.
+// What Escape does before it reaches a field: the alert on show chooses its cancel action, or the card on show
+// (a popup of the app's) closes as its cancel button would. False when neither has a way to cancel.
 bool escape(UIWindow& window);
 
 // The middle of tab item `index` of the bar, in the bar's coordinates (items share the bar's width).

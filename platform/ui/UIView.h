@@ -134,6 +134,10 @@ public:
 
     // Hooks.
     // Runs once the scene loader has built this view and connected its file's outlets and actions.
+    // What a person's dismiss gesture (Escape in the window) does to this view: true when it closed what the
+    // view shows, as its cancel button would.
+    virtual bool accessibilityPerformEscape() { return false; }
+
     virtual void awakeFromNib() { }
     virtual void didMoveToSuperview() { }
     virtual void didMoveToWindow() { }

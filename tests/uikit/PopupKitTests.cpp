@@ -253,6 +253,41 @@ TEST_F(PopupKit, aButtonWithoutActionOnlyCloses)
     EXPECT_FALSE(screen->presentedViewController());
 }
 
+// Escape closes a popup as its "Cancel" button would, whichever way it is shown; one without a "Cancel" stays.
+TEST_F(PopupKit, escapeChoosesThePopupsCancelButtonWhereItHasOne)
+{
+    std::vector<std::string> log;
+    auto withCancel = [&](bool asOverlay) {
+        KDPopupDataModel data { "Update Available", "", {}, KDBackgroundStyle::light };
+        data.buttons = { { "Update", KDPopupColor::blue, KDPopupWeight::bold, [&] { log.push_back("update"); } },
+            { "Cancel", KDPopupColor::black, KDPopupWeight::medium, [&] { log.push_back("cancel"); } } };
+        if (asOverlay)
+            showPopupView(*screen, data, false, true);
+        else
+            showPopup(*screen, data, false);
+    };
+    for (const bool asOverlay : { true, false }) {
+        SCOPED_TRACE(asOverlay ? "overlay" : "popup screen");
+        log.clear();
+        withCancel(asOverlay);
+        loop.advance(0.3);
+        UIDriver driver(window);
+        ASSERT_TRUE(driver.pressEscape()) << driver.lastError();
+        loop.advance(0.3);
+        EXPECT_EQ(log, std::vector<std::string> { "cancel" });
+        EXPECT_FALSE(popupOn());
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+    showPopupView(*screen,
+        { "Downloads are paused.", "", { { "OK", KDPopupColor::blue, KDPopupWeight::bold, {} } },
+            KDBackgroundStyle::light },
+        false, true);
+    loop.advance(0.3);
+    UIDriver driver(window);
+    EXPECT_FALSE(driver.pressEscape());
+    EXPECT_TRUE(popupOn());
+}
+
 TEST_F(PopupKit, popupWithoutButtonsStaysUntilItsCallerRemovesIt)
 {
     const auto running = UIViewAnimation::runningCount();
