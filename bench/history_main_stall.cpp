@@ -78,29 +78,12 @@ void storeHistory()
 
 devbackend::DevBackend& backend()
 {
-    static devbackend::DevBackend* server = [] {
+    static devbackend::DevBackend& server = []() -> devbackend::DevBackend& {
         const auto video = workFolder() / "post.mp4";
         makeNoisyVideo(video, 1);
-        auto catalogue = devbackend::Catalogue::makeDefault();
-        for (const auto& id : postIds) {
-            devbackend::FixturePost post;
-            post.id = id;
-            post.username = "alice";
-            post.link = "/tiktok/@alice/video/" + id;
-            post.profilePicURL = "/media/photo-2.jpg";
-            post.imgUrl = "/media/photo-1.jpg";
-            post.noWMUrl = "/media/post.mp4";
-            post.hdUrl = "/media/post.mp4";
-            catalogue.addPost(post);
-        }
-        devbackend::DevBackendOptions options;
-        options.catalogue = std::move(catalogue);
-        auto* made = new devbackend::DevBackend();
-        if (!made->start(std::move(options)) || !made->media().registerFile("post.mp4", video))
-            fail("stand-in backend did not start");
-        return made;
+        return startBackendWithVideoPosts({ std::begin(postIds), std::end(postIds) }, "post.mp4", video);
     }();
-    return *server;
+    return server;
 }
 
 void pointAtScratchAndBackend() { pointAppAt(workFolder(), backend().baseURL()); }

@@ -61,27 +61,8 @@ std::filesystem::path video()
 
 devbackend::DevBackend& backend()
 {
-    static devbackend::DevBackend* server = [] {
-        auto catalogue = devbackend::Catalogue::makeDefault();
-        devbackend::FixturePost post;
-        post.id = postId;
-        post.username = "alice";
-        post.link = "/tiktok/@alice/video/" + postId;
-        post.profilePicURL = "/media/photo-2.jpg";
-        post.imgUrl = "/media/photo-1.jpg";
-        post.noWMUrl = "/media/road.mp4";
-        post.hdUrl = "/media/road.mp4";
-        catalogue.addPost(post);
-        devbackend::DevBackendOptions options;
-        options.catalogue = std::move(catalogue);
-        auto* made = new devbackend::DevBackend();
-        if (!made->start(std::move(options)) || !made->media().registerFile("road.mp4", video())) {
-            std::cerr << "stand-in backend did not start\n";
-            std::exit(1);
-        }
-        return made;
-    }();
-    return *server;
+    static devbackend::DevBackend& server = startBackendWithVideoPosts({ postId }, "road.mp4", video());
+    return server;
 }
 
 void pointAtScratchAndBackend() { pointAppAt(workFolder(), backend().baseURL()); }

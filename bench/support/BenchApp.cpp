@@ -2,12 +2,15 @@
 
 #include "data/HistoryModel.h"
 #include "data/LocalStorage.h"
+#include "devbackend/DevBackend.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/UIImage.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -64,4 +67,29 @@ void storeNoisyHistory(int entries)
             std::string(pictures[static_cast<std::size_t>(i) % pictures.size()]) });
     }
     saveHistory(std::move(history));
+}
+
+devbackend::DevBackend& startBackendWithVideoPosts(
+    const std::vector<std::string>& ids, const std::string& mediaName, const std::filesystem::path& video)
+{
+    auto catalogue = devbackend::Catalogue::makeDefault();
+    for (const auto& id : ids) {
+        devbackend::FixturePost post;
+        post.id = id;
+        post.username = "alice";
+        post.link = "/tiktok/@alice/video/" + id;
+        post.profilePicURL = "/media/photo-2.jpg";
+        post.imgUrl = "/media/photo-1.jpg";
+        post.noWMUrl = "/media/" + mediaName;
+        post.hdUrl = "/media/" + mediaName;
+        catalogue.addPost(post);
+    }
+    devbackend::DevBackendOptions options;
+    options.catalogue = std::move(catalogue);
+    auto* made = new devbackend::DevBackend();
+    if (!made->start(std::move(options)) || !made->media().registerFile(mediaName, video)) {
+        std::cerr << "stand-in backend did not start\n";
+        std::exit(1);
+    }
+    return *made;
 }
