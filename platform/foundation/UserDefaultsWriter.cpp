@@ -1,5 +1,7 @@
 #include "platform/foundation/UserDefaultsWriter.h"
 
+#include "platform/foundation/ProcessLease.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -23,6 +25,9 @@ UserDefaultsWriter::~UserDefaultsWriter()
 void UserDefaultsWriter::write(
     const std::string& key, std::filesystem::path file, std::uint64_t generation, Producer produce)
 {
+    // The temporary file's name carries the process's token; taking it here, on the caller's thread, keeps the
+    // writer from reading the settings and the bundle, which may already be gone when it drains at exit.
+    (void)ProcessLease::token();
     {
         std::lock_guard lock(mutex_);
         // A value still waiting for its turn is replaced: only the newest value of a key is written.
