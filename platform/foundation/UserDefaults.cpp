@@ -245,14 +245,20 @@ std::shared_ptr<const StoredBytes> UserDefaults::bytesLocked(const std::string& 
     return std::make_shared<const StoredBytes>(std::move(value), *data);
 }
 
+UserDefaults::Entry& UserDefaults::renewedEntry(const std::string& key)
+{
+    Entry& e = entry(key);
+    e = Entry {};
+    e.generation = ++generations_;
+    e.known = true;
+    return e;
+}
+
 void UserDefaults::store(const std::string& key, std::shared_ptr<const Value> value)
 {
     {
         std::lock_guard lock(mutex_);
-        Entry& e = entry(key);
-        e = Entry {};
-        e.generation = ++generations_;
-        e.known = true;
+        Entry& e = renewedEntry(key);
         e.value = value;
         writer_->write(key, fileFor(key), e.generation, value ? producerFor(value) : nullptr);
     }
@@ -264,10 +270,7 @@ void UserDefaults::setDecodedForm(
 {
     {
         std::lock_guard lock(mutex_);
-        Entry& e = entry(key);
-        e = Entry {};
-        e.generation = ++generations_;
-        e.known = true;
+        Entry& e = renewedEntry(key);
         e.encoder = encode;
         e.decoded = std::move(decoded);
         e.decodedType = type;

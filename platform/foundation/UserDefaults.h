@@ -105,6 +105,8 @@ private:
 
     std::filesystem::path fileFor(const std::string& key) const;
     Entry& entry(const std::string& key) const;
+    // The key's entry made new for a value set now (under the lock): known, with the next generation.
+    Entry& renewedEntry(const std::string& key);
     std::shared_ptr<const Value> find(const std::string& key) const;
     std::shared_ptr<const StoredBytes> bytesLocked(const std::string& key) const;
     void store(const std::string& key, std::shared_ptr<const Value> value);
