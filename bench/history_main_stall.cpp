@@ -1,11 +1,20 @@
 // The main thread with a large saved-posts history, through the real screens: 10,000 stored entries whose
 // pictures are 10 KB JPEGs (about 138 MB of JSON), the app launched by its delegate to the tab frame, the
 // History tab, two saves of posts through the post screen's Save and the save flow against the stand-in
-// backend, and the History tab again. "main_stall_ms" is the longest piece of work the main thread did in
-// one go on the way (each task of the run loop, and each of the person's taps, is one piece); the goal is
-// 50 ms at most. Against it, "parse_ms" is one parse of the stored document in the same run, what every
-// save used to pay on the main thread. Once the user defaults' writer is idle, the document on disk must
-// equal the list in memory ("disk_equals_memory" = 1).
+// backend, and the History tab again. The launch parses the stored lists on a background thread; the road
+// is run twice, told apart by when the person first taps History:
+// - "tap_after_warm_up": once that parse has ended (the person looks at the first screen meanwhile). The
+//   goal of 50 ms at most for the main thread's longest stall is for this road.
+// - "tap_at_once": as soon as the tab frame shows, with the parse still running. No goal: the History tab
+//   needs the whole list, so its first appearance waits for the parse to end.
+// "main_stall_ms" is the longest piece of work the main thread did in one go on the way (each task of the run
+// loop, and each of the person's taps, is one piece), "stall_cpu_ms" the main thread's own processor time in
+// it when it was a tap (near 0 when the main thread only waited for another thread), and "tap_after_ms" the
+// time from the launch to the first tap on History. The baseline, timed in every iteration before the road,
+// is one parse of the stored document by fresh user defaults ("parse_ms"); "stall_per_parse" is the median
+// of each iteration's ratio. Each iteration starts as a new run finds the disk: the defaults hold nothing of
+// the lists. Once the user defaults' writer is idle, the document on disk must equal the list in memory
+// ("disk_equals_memory" = 1).
 #include "app/AppClasses.h"
 #include "app/AppDelegate.h"
 #include "app/ZPNavigationController.h"
@@ -42,6 +51,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -88,24 +98,36 @@ devbackend::DevBackend& backend()
 
 void pointAtScratchAndBackend() { pointAppAt(workFolder(), backend().baseURL()); }
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The longest piece of main-thread work: each run loop task, and each tap the person makes.
 struct StallWatch {
     double longest = 0;
+    // The main thread's own processor time in the longest piece; negative when it was a run loop task,
+    // whose processor time is not told.
+    double longestCpu = -1;
     std::string where;
     std::string step;
 
-    void note(double seconds)
+    void note(double seconds, double cpuSeconds = -1)
     {
         if (seconds > longest) {
             longest = seconds;
+            longestCpu = cpuSeconds;
             where = step;
         }
     }
     template <class Action> auto timed(Action action)
     {
         const auto start = Clock::now();
+        const double cpuStart = threadCpuSeconds();
         auto result = action();
-        note(secondsSince(start));
+        note(secondsSince(start), threadCpuSeconds() - cpuStart);
         return result;
     }
 };
@@ -117,13 +139,32 @@ public:
     {
     }
 
+    // The splash screen asks the backend for its status and then shows the tab frame; the person's first
+    // tap runs after what was due when the frame came.
     void launch()
     {
         watch_.step = "launch";
         delegate_ = std::make_shared<AppDelegate>();
         if (!watch_.timed([&] { return platform::UIApplication::shared().launch(delegate_); }))
             fail("the app did not launch");
-        waitFor([&] { return frame() != nullptr; }, 60, "the tab frame never came");
+        if (!platform::RunLoop::main()->runUntil([&] { return frame() != nullptr; }, 60, false))
+            fail("the tab frame never came\n" + driver().dump());
+        platform::RunLoop::main()->runUntilIdle();
+    }
+
+    // The person looks at the first screen until the launch's parse of the stored lists has ended: a load
+    // made while it runs waits for it, and one made after it shares what it made.
+    void waitForTheLaunchParse()
+    {
+        watch_.step = "first screen";
+        auto parsed = std::async(std::launch::async, [] {
+            return ObjectSavable(platform::UserDefaults::standardUserDefaults()).getShared<HistoryBaseModel>("history");
+        });
+        platform::RunLoop::main()->runUntil(
+            [&] { return parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 120, false);
+        if (!parsed.get())
+            fail("the stored history does not read back");
+        settle();
     }
 
     void showHistoryTab()
@@ -206,7 +247,8 @@ private:
     std::shared_ptr<AppDelegate> delegate_;
 };
 
-// One parse of the stored document, as a load from the disk makes it.
+// The baseline: one parse of the stored document, as a load from the disk makes it (fresh defaults over the
+// folder hold nothing of it).
 double parseOnce()
 {
     platform::UserDefaults defaults(workFolder() / "data" / "defaults");
@@ -227,32 +269,51 @@ bool diskEqualsMemory()
     return stored && inMemory && stored.value()->history == *inMemory;
 }
 
-void BM_HistoryMainStall(benchmark::State& state)
+enum class FirstTap { afterWarmUp, atOnce };
+
+struct Figures {
+    std::vector<double> stalls, stallCpus, parses, ratios, tapsAfter;
+    std::vector<std::string> wheres;
+};
+
+void printFigures(const std::string& road, const Figures& figures)
+{
+    std::cout << road << "\n";
+    printSpread("  longest main-thread stall", spreadOf(figures.stalls), "ms");
+    std::cout << "  at:";
+    for (const auto& where : figures.wheres)
+        std::cout << " \"" << where << "\"";
+    std::cout << "\n";
+    if (!figures.stallCpus.empty())
+        printSpread("  main thread's own processor time in it (a tap)", spreadOf(figures.stallCpus), "ms");
+    printSpread("  first tap on History after the launch", spreadOf(figures.tapsAfter), "ms");
+    printSpread("  one parse of the stored document (baseline)", spreadOf(figures.parses), "ms");
+    printSpread("  stall / parse", spreadOf(figures.ratios));
+}
+
+void BM_HistoryMainStall(benchmark::State& state, FirstTap firstTap)
 {
     auto loop = platform::RunLoop::create(platform::RunLoop::ClockMode::real);
     platform::RunLoop::setMain(loop);
     linkAppClasses();
     pointAtScratchAndBackend();
     storeHistory();
-    const double parse = parseOnce();
     std::streambuf* console = std::cout.rdbuf(nullptr); // the app's console lines are not the figure
-    StallWatch watch;
-    double warm = 0;
+    Figures figures;
     bool equal = false;
     std::size_t listed = 0;
     for (auto _ : state) {
+        const double parse = parseOnce();
+        // As a new run finds the disk: nothing of the stored lists in memory.
+        platform::UserDefaults::resetStandardUserDefaults(workFolder() / "data" / "defaults");
+        StallWatch watch;
         loop->setTaskObserver([&](double seconds) { watch.note(seconds); });
         Road road(watch);
         const auto launched = Clock::now();
         road.launch();
-        // The person looks at the first screen; the parse started at launch finishes meanwhile (a load now
-        // waits for it instead of parsing again).
-        auto parsed = std::async(std::launch::async, [] {
-            return ObjectSavable(platform::UserDefaults::standardUserDefaults()).getShared<HistoryBaseModel>("history");
-        });
-        loop->runUntil(
-            [&] { return parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 120, false);
-        warm = secondsSince(launched);
+        if (firstTap == FirstTap::afterWarmUp)
+            road.waitForTheLaunchParse();
+        figures.tapsAfter.push_back(secondsSince(launched) * 1000);
         road.showHistoryTab();
         road.savePost(postIds[0]);
         road.savePost(postIds[1]);
@@ -263,20 +324,43 @@ void BM_HistoryMainStall(benchmark::State& state)
         platform::UIApplication::shared().reset();
         loop->runUntilIdle();
         state.SetIterationTime(watch.longest);
+        figures.stalls.push_back(watch.longest * 1000);
+        if (watch.longestCpu >= 0)
+            figures.stallCpus.push_back(watch.longestCpu * 1000);
+        figures.parses.push_back(parse * 1000);
+        figures.ratios.push_back(watch.longest / parse);
+        figures.wheres.push_back(watch.where);
+        if (!equal || listed != static_cast<std::size_t>(entries) + 2)
+            break;
     }
     std::cout.rdbuf(console);
-    std::cout << "longest main-thread stall " << watch.longest * 1000 << " ms at \"" << watch.where << "\"\n";
-    state.counters["main_stall_ms"] = watch.longest * 1000;
-    state.counters["goal_ms"] = 50;
-    state.counters["parse_ms"] = parse * 1000;
-    state.counters["stall_per_parse"] = watch.longest / parse;
-    state.counters["warm_ms"] = warm * 1000;
+    if (firstTap == FirstTap::afterWarmUp) {
+        printFigures("History tapped after the launch's parse has ended (the road of the 50 ms goal):", figures);
+        state.SetLabel("History tapped after the launch's parse; goal 50 ms");
+        state.counters["goal_ms"] = 50;
+    } else {
+        printFigures("History tapped as soon as the tab frame shows (no goal: the tab waits for the parse):", figures);
+        state.SetLabel("History tapped at once after the launch; no goal");
+    }
+    state.counters["main_stall_ms"] = median(figures.stalls);
+    if (figures.stallCpus.size() == figures.stalls.size())
+        state.counters["stall_cpu_ms"] = median(figures.stallCpus);
+    state.counters["parse_ms"] = median(figures.parses);
+    state.counters["stall_per_parse"] = median(figures.ratios);
+    state.counters["tap_after_ms"] = median(figures.tapsAfter);
     state.counters["entries"] = static_cast<double>(listed);
     state.counters["disk_equals_memory"] = equal ? 1 : 0;
     if (!equal || listed != static_cast<std::size_t>(entries) + 2)
         state.SkipWithError("the document on disk is not the list in memory, or saves were lost");
 }
-BENCHMARK(BM_HistoryMainStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HistoryMainStall, tap_after_warm_up, FirstTap::afterWarmUp)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_HistoryMainStall, tap_at_once, FirstTap::atOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

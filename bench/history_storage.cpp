@@ -1,14 +1,24 @@
 // The saved-posts history at scale: 1,000 and 10,000 entries whose pictures are 10 KB JPEGs (about
-// 13.7 KB of base64 text each), kept as the one JSON document the app stores. "Adding one post" is what a
-// detail screen does at each save: load the list, drop the post's older entry, put the new one at the
-// head, save the list. It runs twice: once as every add after the first one of a run, with the History tab
-// reading the list between two saves as it does at each appearance (the list saved before is still in
-// memory), and once as the first add of a run (the defaults let go of everything they held, so the load
-// reads and parses the stored document). "add_ms" is what the main thread spends; the user defaults' writer
-// then puts the document on the disk in the background ("persist_ms", until it is idle). Each figure is set
-// against writing the same document's bytes to a file with fsync in the same iteration (ratio of the medians).
-// Peak memory is the process's high-water mark of resident memory (VmHWM), reset once the list is stored
-// so each run reports its own, also as a multiple of the document's size.
+// 13.7 KB of base64 text each), kept as the one JSON document the app stores. Each figure is timed in every
+// iteration beside a baseline timed in the same iteration, and printed as the ratio of their medians:
+// - "read_ms", the baseline of the main thread's figures: the stored document's bytes read into memory (the
+//   file mapped afresh, as a load maps it, and copied), the least that a load touching the whole document
+//   pays;
+// - "write_fsync_ms", the baseline of the writer's figure: the same bytes written to a new file and synced,
+//   the least that a writer of the document pays.
+// BM_AddOnePost is what a detail screen does at each save: load the list, drop the post's older entry, put
+// the new one at the head, save the list. With first_of_run=0 it is every add after the first one of a run:
+// the History tab reads the list between two saves as it does at each appearance ("tab_read_ms"), and the
+// list saved before is still in memory. With first_of_run=1 it is the first add of a run: the defaults let go
+// of everything they held, so its load ("load_part_ms") reads and parses the stored document. "add_ms" is
+// what the main thread spends on the add ("add_per_read"); the user defaults' writer then puts the document
+// on the disk in the background ("persist_ms", until it is idle; "persist_per_write_fsync"). Peak memory is
+// the process's high-water mark of resident memory (VmHWM), reset once the list is stored so each run
+// reports its own, also as a multiple of the document's size.
+// BM_LoadHistory is one load of the list as the History tab makes it at an appearance ("load_ms",
+// "load_per_read"): with first_of_run=1 the defaults let go of the list before each load, so every load
+// parses the stored document (the first appearance of a run); with first_of_run=0 every load shares the list
+// parsed before (each later appearance).
 #include "data/HistoryBaseModel.h"
 #include "data/LocalStorage.h"
 #include "platform/foundation/FreedMemory.h"
@@ -108,7 +118,18 @@ std::shared_ptr<const platform::StoredBytes> storedDocument()
     return bytes;
 }
 
-// What the figure is set against: the same bytes written to a new file and synced.
+// The main thread's baseline: the stored document's bytes read into memory.
+double readStoredBytes()
+{
+    const auto start = Clock::now();
+    const auto document = storedDocument();
+    const std::string copy(reinterpret_cast<const char*>(document->data()), document->size());
+    const double took = secondsSince(start);
+    benchmark::DoNotOptimize(copy.data());
+    return took;
+}
+
+// The writer's baseline: the same bytes written to a new file and synced.
 double writeWithFsync(const std::filesystem::path& path, std::string_view bytes)
 {
     const auto start = Clock::now();
@@ -151,12 +172,13 @@ void BM_AddOnePost(benchmark::State& state)
     platform::UserDefaults::standardUserDefaults().synchronize();
     resetPeakMemory();
     std::mt19937 random(7);
-    std::vector<double> added, written, loaded, tabReads, persisted;
+    std::vector<double> added, read, written, loaded, tabReads, persisted;
     std::size_t documentBytes = 0;
     long long next = entries;
     for (auto _ : state) {
+        read.push_back(readStoredBytes());
         {
-            // Read outside the timing, and let go of before the post is added.
+            // Let go of before the post is added.
             const auto document = storedDocument();
             documentBytes = document->size();
             written.push_back(writeWithFsync(scratch.folder() / "plain-copy.json",
@@ -187,33 +209,56 @@ void BM_AddOnePost(benchmark::State& state)
     if (loadHistory().value_or(std::vector<HistoryModel> {}).size() != static_cast<std::size_t>(next))
         state.SkipWithError("posts were lost");
     const double peakBytes = static_cast<double>(procStatusKiB("VmHWM")) * 1024;
+    const double readMedian = median(read), writtenMedian = median(written);
     state.counters["add_ms"] = median(added) * 1000;
+    state.counters["add_per_read"] = median(added) / readMedian;
     state.counters["load_part_ms"] = median(loaded) * 1000;
-    state.counters["write_fsync_ms"] = median(written) * 1000;
-    state.counters["persist_ms"] = median(persisted) * 1000;
-    state.counters["persist_ratio"] = median(persisted) / median(written);
-    if (!tabReads.empty())
+    state.counters["load_part_per_read"] = median(loaded) / readMedian;
+    if (!tabReads.empty()) {
         state.counters["tab_read_ms"] = median(tabReads) * 1000;
-    state.counters["ratio"] = median(added) / median(written);
+        state.counters["tab_read_per_read"] = median(tabReads) / readMedian;
+    }
+    state.counters["read_ms"] = readMedian * 1000;
+    state.counters["persist_ms"] = median(persisted) * 1000;
+    state.counters["persist_per_write_fsync"] = median(persisted) / writtenMedian;
+    state.counters["write_fsync_ms"] = writtenMedian * 1000;
     state.counters["document_MB"] = static_cast<double>(documentBytes) / 1e6;
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["peak_per_document"] = peakBytes / static_cast<double>(documentBytes);
 }
 
-// A load as the history screen does it at each appearance.
+// A load as the History tab makes it at an appearance.
 void BM_LoadHistory(benchmark::State& state)
 {
     const int entries = static_cast<int>(state.range(0));
+    const bool firstOfRun = state.range(1) != 0;
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
-    // As a new run: the first load parses the stored document, every later one shares the list it made.
-    platform::UserDefaults::standardUserDefaults().reloadFromDisk();
+    auto& defaults = platform::UserDefaults::standardUserDefaults();
+    // As a new run finds it: on the disk, nothing of it in memory. A later appearance shares the list that
+    // the first load parsed.
+    defaults.reloadFromDisk();
+    if (!firstOfRun)
+        (void)loadHistory();
+    std::vector<double> loads, read;
     for (auto _ : state) {
-        auto loaded = loadHistory();
-        if (!loaded || loaded->size() != static_cast<std::size_t>(entries))
+        read.push_back(readStoredBytes());
+        if (firstOfRun) {
+            defaults.reloadFromDisk();
+            platform::returnFreedMemory();
+        }
+        const auto start = Clock::now();
+        const auto loaded = loadHistory();
+        loads.push_back(secondsSince(start));
+        state.SetIterationTime(loads.back());
+        if (!loaded || loaded->size() != static_cast<std::size_t>(entries)) {
             state.SkipWithError("the history did not load");
-        benchmark::DoNotOptimize(loaded);
+            break;
+        }
     }
+    state.counters["load_ms"] = median(loads) * 1000;
+    state.counters["read_ms"] = median(read) * 1000;
+    state.counters["load_per_read"] = median(loads) / median(read);
 }
 
 } // namespace
@@ -224,5 +269,10 @@ BENCHMARK(BM_AddOnePost)
     ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadHistory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHistory)
+    ->ArgNames({ "entries", "first_of_run" })
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
