@@ -1,9 +1,9 @@
 // The saved-posts history at scale: 1,000 and 10,000 entries whose pictures are 10 KB JPEGs (about
 // 13.7 KB of base64 text each), kept as the one JSON document the app stores. Each figure is timed in every
 // iteration beside a baseline timed in the same iteration, and printed as the ratio of their medians:
-// - "read_ms", the baseline of the main thread's figures: the stored document's bytes read into memory (the
-//   file mapped afresh, as a load maps it, and copied), the least that a load touching the whole document
-//   pays;
+// - "scan_ms", the baseline of the main thread's figures: one pass over the stored document's bytes (the file
+//   mapped afresh, as a load maps it, and each quote found with memchr), the least that a load touching the
+//   whole document pays;
 // - "write_fsync_ms", the baseline of the writer's figure: the same bytes written to a new file and synced,
 //   the least that a writer of the document pays.
 // BM_AddOnePost is what a detail screen does at each save: load the list, drop the post's older entry, put
@@ -11,12 +11,12 @@
 // the History tab reads the list between two saves as it does at each appearance ("tab_read_ms"), and the
 // list saved before is still in memory. With first_of_run=1 it is the first add of a run: the defaults let go
 // of everything they held, so its load ("load_part_ms") reads and parses the stored document. "add_ms" is
-// what the main thread spends on the add ("add_per_read"); the user defaults' writer then puts the document
+// what the main thread spends on the add ("add_per_scan"); the user defaults' writer then puts the document
 // on the disk in the background ("persist_ms", until it is idle; "persist_per_write_fsync"). Peak memory is
 // the process's high-water mark of resident memory (VmHWM), reset once the list is stored so each run
 // reports its own, also as a multiple of the document's size.
 // BM_LoadHistory is one load of the list as the History tab makes it at an appearance ("load_ms",
-// "load_per_read"): with first_of_run=1 the defaults let go of the list before each load, so every load
+// "load_per_scan"): with first_of_run=1 the defaults let go of the list before each load, so every load
 // parses the stored document (the first appearance of a run); with first_of_run=0 every load shares the list
 // parsed before (each later appearance).
 #include "data/HistoryBaseModel.h"
@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -118,14 +119,21 @@ std::shared_ptr<const platform::StoredBytes> storedDocument()
     return bytes;
 }
 
-// The main thread's baseline: the stored document's bytes read into memory.
-double readStoredBytes()
+// The main thread's baseline: one pass over the stored document's bytes (its file mapped afresh, as a load
+// maps it), finding each quote as a parser must at least do.
+double scanStoredBytes()
 {
     const auto start = Clock::now();
     const auto document = storedDocument();
-    const std::string copy(reinterpret_cast<const char*>(document->data()), document->size());
+    const auto* at = reinterpret_cast<const char*>(document->data());
+    const auto* end = at + document->size();
+    std::size_t quotes = 0;
+    while ((at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at))))) {
+        ++quotes;
+        ++at;
+    }
     const double took = secondsSince(start);
-    benchmark::DoNotOptimize(copy.data());
+    benchmark::DoNotOptimize(quotes);
     return took;
 }
 
@@ -172,11 +180,11 @@ void BM_AddOnePost(benchmark::State& state)
     platform::UserDefaults::standardUserDefaults().synchronize();
     resetPeakMemory();
     std::mt19937 random(7);
-    std::vector<double> added, read, written, loaded, tabReads, persisted;
+    std::vector<double> added, scanned, written, loaded, tabReads, persisted;
     std::size_t documentBytes = 0;
     long long next = entries;
     for (auto _ : state) {
-        read.push_back(readStoredBytes());
+        scanned.push_back(scanStoredBytes());
         {
             // Let go of before the post is added.
             const auto document = storedDocument();
@@ -209,16 +217,16 @@ void BM_AddOnePost(benchmark::State& state)
     if (loadHistory().value_or(std::vector<HistoryModel> {}).size() != static_cast<std::size_t>(next))
         state.SkipWithError("posts were lost");
     const double peakBytes = static_cast<double>(procStatusKiB("VmHWM")) * 1024;
-    const double readMedian = median(read), writtenMedian = median(written);
+    const double scanMedian = median(scanned), writtenMedian = median(written);
     state.counters["add_ms"] = median(added) * 1000;
-    state.counters["add_per_read"] = median(added) / readMedian;
+    state.counters["add_per_scan"] = median(added) / scanMedian;
     state.counters["load_part_ms"] = median(loaded) * 1000;
-    state.counters["load_part_per_read"] = median(loaded) / readMedian;
+    state.counters["load_part_per_scan"] = median(loaded) / scanMedian;
     if (!tabReads.empty()) {
         state.counters["tab_read_ms"] = median(tabReads) * 1000;
-        state.counters["tab_read_per_read"] = median(tabReads) / readMedian;
+        state.counters["tab_read_per_scan"] = median(tabReads) / scanMedian;
     }
-    state.counters["read_ms"] = readMedian * 1000;
+    state.counters["scan_ms"] = scanMedian * 1000;
     state.counters["persist_ms"] = median(persisted) * 1000;
     state.counters["persist_per_write_fsync"] = median(persisted) / writtenMedian;
     state.counters["write_fsync_ms"] = writtenMedian * 1000;
@@ -240,9 +248,9 @@ void BM_LoadHistory(benchmark::State& state)
     defaults.reloadFromDisk();
     if (!firstOfRun)
         (void)loadHistory();
-    std::vector<double> loads, read;
+    std::vector<double> loads, scanned;
     for (auto _ : state) {
-        read.push_back(readStoredBytes());
+        scanned.push_back(scanStoredBytes());
         if (firstOfRun) {
             defaults.reloadFromDisk();
             platform::returnFreedMemory();
@@ -257,8 +265,8 @@ void BM_LoadHistory(benchmark::State& state)
         }
     }
     state.counters["load_ms"] = median(loads) * 1000;
-    state.counters["read_ms"] = median(read) * 1000;
-    state.counters["load_per_read"] = median(loads) / median(read);
+    state.counters["scan_ms"] = median(scanned) * 1000;
+    state.counters["load_per_scan"] = median(loads) / median(scanned);
 }
 
 } // namespace
