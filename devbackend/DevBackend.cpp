@@ -279,6 +279,7 @@ std::uint64_t DevBackend::record(ReceivedRequest received)
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(received));
     sequences_.push_back(nextSequence_);
+    ++received_;
     return nextSequence_++;
 }
 
@@ -287,6 +288,7 @@ void DevBackend::complete(std::uint64_t sequence, bool faulted, int status)
     std::optional<ReceivedRequest> finished;
     {
         std::lock_guard lock(mutex_);
+        ++answered_;
         auto it = std::find(sequences_.rbegin(), sequences_.rend(), sequence);
         if (it != sequences_.rend()) {
             auto& entry = requests_[static_cast<std::size_t>(std::distance(it, sequences_.rend()) - 1)];
@@ -325,6 +327,12 @@ std::size_t DevBackend::requestCount() const
 {
     std::lock_guard lock(mutex_);
     return requests_.size();
+}
+
+std::size_t DevBackend::requestsInProgress() const
+{
+    std::lock_guard lock(mutex_);
+    return received_ - answered_;
 }
 
 void DevBackend::clearRequests()

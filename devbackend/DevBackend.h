@@ -76,6 +76,9 @@ public:
     std::vector<ReceivedRequest> requests(Endpoint endpoint) const;
     std::size_t requestCount() const;
     void clearRequests();
+    // Requests received and not answered yet (or not dropped yet), counted apart from the record, so a
+    // request that a clear removed while on its way is still counted until its answer leaves.
+    std::size_t requestsInProgress() const;
 
     // The body of every status answer (any text, also invalid JSON); full mode by default.
     void setStatusJSON(std::string text);
@@ -120,6 +123,8 @@ private:
     std::vector<ReceivedRequest> requests_;
     std::vector<std::uint64_t> sequences_; // of requests_, to complete an entry after a clear
     std::uint64_t nextSequence_ = 1;
+    std::size_t received_ = 0;
+    std::size_t answered_ = 0;
     std::string statusJSON_;
     std::shared_ptr<const Catalogue> catalogue_;
 

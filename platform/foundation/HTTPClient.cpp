@@ -404,7 +404,13 @@ std::shared_ptr<HTTPTask> HTTPClient::download(
         });
         return task;
     }
+    ++inFlight_;
     workers_.async([this, transfer, spoolDirectory] {
+        // Every way out of this job has posted the result first.
+        struct Landed {
+            std::atomic<std::size_t>& count;
+            ~Landed() { --count; }
+        } landed { inFlight_ };
         if (transfer->isDownload) {
             static std::atomic<unsigned> counter { 0 };
             std::error_code ignored;

@@ -34,6 +34,10 @@ public:
     // status fails the request before its body is read.
     std::shared_ptr<HTTPTask> send(HTTPRequest request, Completion completion);
 
+    // Transfers handed to the client whose result has not been posted to their run loop yet. Zero means
+    // every result is either queued on its loop or delivered.
+    std::size_t transfersInFlight() const { return inFlight_.load(); }
+
     // A file transfer: the body is spooled into `spoolDirectory` as it arrives and handed over mapped.
     // Any HTTP status counts; `progress` reports the fraction completed.
     std::shared_ptr<HTTPTask> download(
@@ -57,6 +61,7 @@ private:
     int runUntilDoneOrEnding(void* curl);
 
     std::atomic<bool> ending_ { false };
+    std::atomic<std::size_t> inFlight_ { 0 };
     std::mutex runningMutex_;
     std::set<void*> running_; // the transfers' multi handles, to wake them when the client goes away
     // Declared last so that its threads are joined while the members above still exist.

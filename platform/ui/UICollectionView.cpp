@@ -130,6 +130,7 @@ CGRect UICollectionView::frameForFooter(std::size_t section) const
 void UICollectionView::computeLayout()
 {
     loaded_ = true;
+    layoutInvalid_ = false;
     laidOutSize_ = bounds().size;
     itemCounts_.clear();
     sectionStarts_.clear();
@@ -152,7 +153,8 @@ void UICollectionView::computeLayout()
 // for its ten-thousandth item as for its tenth.
 bool UICollectionView::extendLayout(const Updates& updates)
 {
-    if (!loaded_ || !(laidOutSize_ == bounds().size) || itemCounts_.empty() || !updates.deleted.empty())
+    if (!loaded_ || layoutInvalid_ || !(laidOutSize_ == bounds().size) || itemCounts_.empty()
+        || !updates.deleted.empty())
         return false;
     auto ds = dataSource_.lock();
     const std::size_t s = itemCounts_.size() - 1;
@@ -372,10 +374,23 @@ void UICollectionView::updateVisibleViews()
 void UICollectionView::layoutSubviews()
 {
     UIScrollView::layoutSubviews();
-    // The layout holds while the size holds; data changes come through reloads and batch updates.
-    if (!loaded_ || !(laidOutSize_ == bounds().size))
+    // The layout holds while the size holds and nobody invalidates it; data changes come through reloads and
+    // batch updates.
+    const bool invalidated = layoutInvalid_;
+    if (!loaded_ || invalidated || !(laidOutSize_ == bounds().size))
         computeLayout();
+    if (invalidated) {
+        // A layout that has become shorter leaves no offset past its end.
+        CGPoint max = maximumContentOffset(), offset = contentOffset();
+        setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
+    }
     layoutVisibleViews();
+}
+
+void UICollectionView::invalidateLayout()
+{
+    layoutInvalid_ = true;
+    setNeedsLayout();
 }
 
 // Queries -----------------------------------------------------------------------------------------------

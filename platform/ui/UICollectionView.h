@@ -64,6 +64,9 @@ public:
     void insertItems(const std::vector<IndexPath>& indexPaths);
     void deleteItems(const std::vector<IndexPath>& indexPaths);
     void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = {});
+    // The layout's invalidation: the next layout pass asks the delegate for every size again (a footer
+    // whose size follows state that changed since it was laid out, say).
+    void invalidateLayout();
 
     // Visible items.
     std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells() const;
@@ -120,6 +123,7 @@ private:
     VisibleCells<UICollectionViewCell> visible_;
     std::map<std::size_t, std::shared_ptr<UICollectionReusableView>> visibleFooters_;
     bool loaded_ = false;
+    bool layoutInvalid_ = false;
     CGSize laidOutSize_;
     bool inLayout_ = false;
     bool relayout_ = false;

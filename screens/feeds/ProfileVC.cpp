@@ -281,18 +281,34 @@ void ProfileVC::handleFeedPage(std::int64_t cursor, std::optional<std::vector<Vi
     const bool cursorIsNew = cursorsReceived_.insert(cursor).second;
     for (auto& video : *videos)
         insertVideo(std::move(video));
-    if (cursor == 0 || received == 0 || !cursorIsNew) {
+    // An empty page with a new cursor goes on: a backend that skips removed posts answers so.
+    if (cursor == 0 || !cursorIsNew) {
         endFeed();
         return;
     }
-    if (received <= shortPageSize)
+    if (!isLoading && (received <= shortPageSize || triggerRowIsOnScreen()))
         fetchNextPage();
+}
+
+// The trigger row asks for more as it comes into view. When a page leaves it on screen it was displayed
+// before it became the trigger row and will not come into view again unless it leaves first, so the page
+// after it is asked for now.
+bool ProfileVC::triggerRowIsOnScreen() const
+{
+    auto grid = collectionView.lock();
+    if (!grid || feed.videos.size() < pagingDistance)
+        return false;
+    const auto shown = grid->indexPathsForVisibleItems();
+    return std::ranges::find(shown, IndexPath { 0, feed.videos.size() - pagingDistance }) != shown.end();
 }
 
 void ProfileVC::endFeed()
 {
     hideLoadingView();
     isLoading = true; // no more requests, and the footer collapses
+    // The footer's size is asked for as the grid lays out, and the last page was laid out while loading.
+    if (auto grid = collectionView.lock())
+        grid->invalidateLayout();
 }
 
 // Each item gets its own batch, so the grid's count always equals the feed's.

@@ -103,11 +103,12 @@ private:
     // True from the first page's request until its answer: coming back to the screen while the feed is still
     // empty sends no second one.
     bool firstPageOnItsWay_ = false;
-    // Every cursor a page has brought: a page that brings one again, or no item at all, brings nothing new
-    // and ends the feed (a backend that answers so would otherwise be asked without end).
+    // Every cursor a page has brought: a page that brings one again leads back to pages already shown and
+    // ends the feed (a backend that answers so would otherwise be asked without end).
     std::set<std::int64_t> cursorsReceived_;
 
     void requestFeed(std::int64_t cursor, bool firstPage);
+    bool triggerRowIsOnScreen() const;
     void endFeed();
     void insertVideo(Video video);
     void hideLoadingView();

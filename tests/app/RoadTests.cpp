@@ -28,6 +28,7 @@
 #include "screens/histories/UserHistoryVC.h"
 #include "screens/post/VideoDetailVC.h"
 #include "tests/app/LaunchFixture.h"
+#include "tests/support/SettledWait.h"
 #include "tests/support/ShownPopup.h"
 #include "tests/support/StoredDefaults.h"
 #include "uikit/KDPopupView.h"
@@ -257,6 +258,8 @@ TEST_F(Roads, fullModeUsernameFeedPagedDownAndAPhotoPostSavedWhole)
     // Scrolling to the end asks for the next page.
     ASSERT_TRUE(driver().scrollToBottom(grid));
     ASSERT_TRUE(waitFor([&] { return grid->numberOfItemsInSection(0) == 40u; })) << grid->numberOfItemsInSection(0);
+    // The second page's trigger row lies below the screen: no third request, once every request is back.
+    ASSERT_TRUE(waitUntilSettled(env, [&] { driver().window()->layoutIfNeeded(); }));
     EXPECT_EQ(env.primary.requests(Endpoint::userFeed).size(), 2u);
 
     // The fifth post is a photo post of three pictures.

@@ -21,6 +21,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/FakeNetwork.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/SettledWait.h"
 
 #include <gtest/gtest.h>
 
@@ -110,14 +111,25 @@ protected:
     {
         return screen.collectionView.lock();
     }
-    // Waits until the grid shows `count` items and no page is on its way.
+    // Lets every request on its way come back and everything it sets off run (the window laid out as
+    // between frames); only then is a check that a request was not sent worth anything.
+    bool waitUntilSettled()
+    {
+        bool settled = ::waitUntilSettled(env, [&] {
+            if (auto window = driver->window())
+                window->layoutIfNeeded();
+        });
+        EXPECT_TRUE(settled) << "requests still on their way: " << pendingFeedRequests();
+        return settled;
+    }
+    // Whether the grid shows `count` items once the screen has asked for every page it would ask for
+    // without a scroll and they have arrived.
     bool waitForItems(ProfileVC& screen, std::size_t count)
     {
-        bool reached = driver->runUntil([&] {
-            auto g = grid(screen);
-            return screen.feed.videos.size() == count && g && g->numberOfItemsInSection(0) == count
-                && pendingFeedRequests() == 0;
-        });
+        if (!waitUntilSettled())
+            return false;
+        auto g = grid(screen);
+        bool reached = screen.feed.videos.size() == count && g && g->numberOfItemsInSection(0) == count;
         EXPECT_TRUE(reached) << "the grid holds " << screen.feed.videos.size() << " items, expected " << count;
         return reached;
     }

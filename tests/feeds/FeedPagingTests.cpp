@@ -51,6 +51,7 @@ TEST_F(FeedPaging, asksAtTheEighthItemFromTheEndChainsShortPagesAndStopsAtCursor
     // Past every trigger row again, up and down: the ended feed asks for nothing.
     ASSERT_TRUE(scrollToTop(*screen));
     ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError();
+    ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(cursorsSent().size(), 4u);
     EXPECT_EQ(idsOf(screen->feed.videos), env.primary.catalogue().user(fixtures::mixedPagesUser)->feed.postIds);
     EXPECT_TRUE(console.contains("CURCUR: 46"));
@@ -81,7 +82,8 @@ TEST_F(FeedPaging, aFailedNextPageIsAskedForAgainWhenTheTriggerRowComesBackIntoV
         ASSERT_TRUE(scrollToTop(*screen));
         ASSERT_TRUE(scrollToItem(*screen, 12));
         expected.push_back("20");
-        ASSERT_TRUE(driver->runUntil([&] { return !screen->isLoading && pendingFeedRequests() == 0; }));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_FALSE(screen->isLoading);
         EXPECT_EQ(cursorsSent(), expected);
         EXPECT_EQ(screen->feed.videos.size(), 20u);
         EXPECT_EQ(grid(*screen)->numberOfItemsInSection(0), 20u);
@@ -111,7 +113,8 @@ TEST_F(FeedPaging, aFailedNextPageIsAskedForAgainWhenTheTriggerRowComesBackIntoV
     EXPECT_EQ(cursorsSent(), expected);
 }
 
-// Feeds whose pages are short fill the grid without a scroll; a full first page waits.
+// Feeds whose pages are short fill the grid without a scroll, and so does a page whose trigger row is on
+// screen once it is in; a page that lays its trigger row below the screen waits.
 TEST_F(FeedPaging, shortPagesOfEachScreenTypeAreChainedUntilCursorZero)
 {
     const std::string soundLink = "/tiktok/music/summer-tune-" + std::string(fixtures::soundId);
@@ -137,13 +140,13 @@ TEST_F(FeedPaging, shortPagesOfEachScreenTypeAreChainedUntilCursorZero)
             { "0", "5", "10" }, 12, true, "carol", "carol", "Carol Fixture" },
         { "one page with cursor 0", asUser(fixtures::smallUser), Endpoint::userFeed, "username", "bob", { "0" }, 3,
             true, "bob", "bob", "Bob Sample" },
-        { "a sound's first page of 10",
+        { "a sound's pages of 10: the first lays its trigger row on screen",
             [&](ProfileVC& s) {
                 s.musicInfo = soundInfo;
                 s.screenType = ProfileVC::ScreenType::music;
             },
-            Endpoint::musicFeed, "id", std::string(fixtures::soundId), { "0" }, 10, false, "Summer Tune", "DJ Sample",
-            "Summer Tune" },
+            Endpoint::musicFeed, "id", std::string(fixtures::soundId), { "0", "10" }, 20, false, "Summer Tune",
+            "DJ Sample", "Summer Tune" },
         { "a collection's pages of 4",
             [&](ProfileVC& s) {
                 s.collectionInfo = collectionInfo;
@@ -171,6 +174,32 @@ TEST_F(FeedPaging, shortPagesOfEachScreenTypeAreChainedUntilCursorZero)
         navigation->popViewController(false);
         driver->settle();
     }
+}
+
+// The sound's pages hold 10, 10 and 5 posts. The first page's trigger row (row 2) is displayed while it is
+// the third item and never leaves the screen, so the screen asks for the second page as soon as the first
+// is in; the second page's trigger row (12) lies below the screen and is reached by scrolling.
+TEST_F(FeedPaging, aFeedWhoseFirstPageFillsTheScreenReachesItsLastPageByScrolling)
+{
+    auto info = sound("/tiktok/music/summer-tune-" + std::string(fixtures::soundId));
+    auto screen = open([&](ProfileVC& s) {
+        s.musicInfo = info;
+        s.screenType = ProfileVC::ScreenType::music;
+    });
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForItems(*screen, 20));
+    EXPECT_EQ(cursorsSent(Endpoint::musicFeed), (Cursors { "0", "10" }));
+    EXPECT_FALSE(screen->isLoading);
+
+    ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError();
+    ASSERT_TRUE(waitForItems(*screen, 25));
+    EXPECT_EQ(cursorsSent(Endpoint::musicFeed), (Cursors { "0", "10", "20" }));
+    EXPECT_TRUE(screen->isLoading) << "cursor 0 ends the feed";
+    ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError();
+    EXPECT_EQ(grid(*screen)->frameForFooter(0).height(), 0) << "the footer collapses at the end";
+    auto footer = grid(*screen)->visibleFooter(0);
+    auto spinner = screen->loadingView ? screen->loadingView->activityIndicatorr.lock() : nullptr;
+    EXPECT_FALSE(footer && !footer->isHidden() && spinner && spinner->isAnimating()) << "a spinner turns at the end";
 }
 
 // Coming back from a post keeps the grid and its position, and asks for nothing.
@@ -239,17 +268,16 @@ TEST_F(FeedPaging, aPageDeliveredTwiceShowsItsItemsTwice)
     auto screen = openUser(fixtures::shortPagesUser);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitForItems(*screen, 6));
-    // Time for a chained request to show, were one sent.
-    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
     EXPECT_EQ(cursorsSent(), (Cursors { "0", "5" }));
     EXPECT_EQ(screen->feed.videos.size(), 6u);
     EXPECT_EQ(idsOf(screen->feed.videos), (std::vector<std::string> { "p0", "p1", "p2", "p0", "p1", "p2" }));
     EXPECT_TRUE(screen->isLoading);
 }
 
-// A backend that keeps answering with a cursor that is not 0 but brings nothing new (no item, or a cursor it
-// gave before) ends the feed as cursor 0 does, instead of being asked again at once without end.
-TEST_F(FeedPaging, aPageThatBringsNothingNewEndsTheFeed)
+// Only cursor 0 or a cursor a page brought before ends the feed: the latter would lead round the same pages
+// without end. An empty page with a new cursor is followed at once, as any short page is: a backend that
+// skips removed posts answers so in the middle of a feed.
+TEST_F(FeedPaging, onlyCursorZeroOrACursorReceivedBeforeEndsTheFeed)
 {
     struct Case {
         const char* what;
@@ -259,10 +287,12 @@ TEST_F(FeedPaging, aPageThatBringsNothingNewEndsTheFeed)
         std::size_t items;
     };
     const Case cases[] = {
-        { "empty pages", { page(0, 3, 5) }, page(0, 0, 8), { "0", "5" }, 3 },
+        { "an empty page in the middle", { page(0, 5, 10), page(5, 0, 20) }, page(5, 5, 0), { "0", "10", "20" }, 10 },
+        { "empty pages with new cursors, then an old one", { page(0, 3, 5), page(3, 0, 8) }, page(3, 0, 8),
+            { "0", "5", "8" }, 3 },
         { "the same cursor again", { page(0, 3, 5) }, page(3, 2, 5), { "0", "5" }, 5 },
         { "an earlier cursor again", { page(0, 3, 5), page(3, 2, 9) }, page(5, 2, 5), { "0", "5", "9" }, 7 },
-        { "an empty first page", {}, page(0, 0, 5), { "0" }, 0 },
+        { "an empty first page, then its cursor again", {}, page(0, 0, 5), { "0", "5" }, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,14 +303,8 @@ TEST_F(FeedPaging, aPageThatBringsNothingNewEndsTheFeed)
         env.primary.faults().setAlways(Endpoint::userFeed, Fault::body(c.always));
         auto screen = openUser(fixtures::shortPagesUser);
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(driver->runUntil([&] {
-            return cursorsSent().size() >= c.cursors.size() && screen->feed.videos.size() == c.items
-                && screen->isLoading && pendingFeedRequests() == 0;
-        }));
-        // Time for a chained request to show, were one sent.
-        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
+        ASSERT_TRUE(waitForItems(*screen, c.items));
         EXPECT_EQ(cursorsSent(), c.cursors);
-        EXPECT_EQ(screen->feed.videos.size(), c.items);
         EXPECT_TRUE(screen->isLoading) << "the footer collapses as at the end of a feed";
         if (screen->loadingView) {
             EXPECT_TRUE(screen->loadingView->isHidden());
@@ -315,8 +339,6 @@ TEST_F(FeedPaging, aNextPageOfNineIsFollowedAtOnceAndOneOfTenWaits)
         ASSERT_TRUE(waitForItems(*screen, 20));
         ASSERT_TRUE(scrollToItem(*screen, 12));
         ASSERT_TRUE(waitForItems(*screen, 20 + static_cast<std::size_t>(c.size)));
-        driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
-        ASSERT_TRUE(driver->runUntil([&] { return pendingFeedRequests() == 0; }));
         EXPECT_EQ(cursorsSent(), c.cursors);
         navigation->popViewController(false);
         driver->settle();
@@ -337,7 +359,6 @@ TEST_F(FeedPaging, comingBackWhileTheFirstPageLoadsAsksForItOnce)
         driver->settle();
     }
     ASSERT_TRUE(waitForItems(*screen, 20));
-    driver->runUntil([&] { return pendingFeedRequests() > 0; }, 0.5);
     EXPECT_EQ(cursorsSent(), (Cursors { "0" }));
     EXPECT_EQ(screen->feed.videos.size(), 20u);
 }

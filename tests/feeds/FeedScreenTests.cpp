@@ -84,6 +84,7 @@ TEST_F(FeedScreen, emptyStatesReplaceTheGridAndSendNoFeedRequest)
         navigation->popViewController(false);
         driver->settle();
     }
+    ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(feedRequestCount(), 0u);
     EXPECT_TRUE(console.contains("privateAccount"));
     EXPECT_TRUE(console.contains("emptyFeed"));
@@ -227,6 +228,7 @@ TEST_F(FeedScreen, aPageOfThousandsOfOddItemsIsShownWithoutHarm)
 
     ASSERT_TRUE(driver->scrollToBottom(grid(*screen))) << driver->lastError();
     EXPECT_TRUE(grid(*screen)->cellForItem({ 0, count - 1 }));
+    ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(env.primary.requests(Endpoint::userFeed).size(), 1u);
 
     ASSERT_TRUE(driver->selectItem(grid(*screen), { 0, 1 })) << driver->lastError();
