@@ -234,6 +234,7 @@ TEST_F(Roads, fullModePastedLinkIsSavedListedInHistoryAndReopenedFromThere)
     ASSERT_TRUE(driver().selectRow(table, { 0, 0 })) << driver().lastError();
     ASSERT_TRUE(waitFor([&] { return top<VideoDetailVC>(2) != nullptr; })) << driver().dump();
     EXPECT_EQ(top<VideoDetailVC>(2)->postUrl, link);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(Endpoint::home).size(), 2u);
 
     EXPECT_TRUE(workingFoldersEmpty());

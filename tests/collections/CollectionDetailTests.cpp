@@ -10,6 +10,7 @@
 #include "screens/feeds/VideoCVC.h"
 #include "screens/post/VideoDetailVC.h"
 #include "tests/collections/CollectionsFixture.h"
+#include "tests/support/SettledWait.h"
 
 using namespace platform;
 
@@ -324,6 +325,7 @@ TEST_F(CollectionDetail, downloadOfflineAsksToTryAgainAndGoesOnOnceConnected)
     network.setOnline();
     tapPopupButton("Try Again");
     ASSERT_TRUE(driver->runUntil([&] { return openedPost() != nullptr; }, 20)) << driver->dump();
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(devbackend::Endpoint::home).size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include "screens/collections/SelectCollectionVC.h"
 #include "screens/histories/HistoryVC.h"
 #include "screens/post/VideoDetailVC.h"
+#include "tests/support/SettledWait.h"
 #include "uikit/LoadingOverlay.h"
 
 using namespace platform;
@@ -345,6 +346,7 @@ TEST_F(HistoryTab, FullModeOfflineAsksToTryAgainAndOpensThePostOnceConnected)
     EXPECT_TRUE(console.contains("NewInputText: https://example.test/p/1"));
     // The stand-in backend knows no such post: the router says so over this screen.
     ASSERT_TRUE(waitForPopup("No Result"));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(Endpoint::home).size(), 1u);
 }
 
@@ -361,6 +363,7 @@ TEST_F(HistoryTab, FullModeReopensThePostThroughTheRouterAndComingBackReloads)
     ASSERT_TRUE(detail) << driver().dump();
     EXPECT_EQ(detail->postUrl, link);
     EXPECT_EQ(detail->postDetail.id, std::optional<std::string>(devbackend::fixtures::videoPostId));
+    ASSERT_TRUE(waitUntilSettled(env));
     ASSERT_EQ(env.primary.requests(Endpoint::home).size(), 1u);
     EXPECT_FALSE(driver().window()->viewWithTag(loadingOverlayTag));
 

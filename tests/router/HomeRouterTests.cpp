@@ -20,6 +20,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/FakeNetwork.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/SettledWait.h"
 #include "tests/support/ShownPopup.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
@@ -247,6 +248,7 @@ TEST_F(HomeRouterTest, tryAgainOfflineAsksForTheConnectionThenSendsTheSameTextOn
     ASSERT_EQ(outcome().popup, offline);
     tap("Try Again");
     ASSERT_EQ(outcome().popup, offline) << "still offline: the popup comes back";
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(Endpoint::home).size(), 1u);
 
     network.setOnline();
