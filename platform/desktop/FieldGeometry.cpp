@@ -19,7 +19,7 @@ FieldGeometry::FieldGeometry(const UITextField& field, const QRectF& rect)
         textRect_.setRight(std::min(textRect_.right(), right->frame().minX()));
     if (field.isEditing()) {
         const std::string& text = field.text();
-        const std::size_t caret = field.selectedTextRange() ? field.selectedTextRange()->end : characterCount(text);
+        const std::size_t caret = field.caretPosition().value_or(characterCount(text));
         const double caretX = textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, caret)));
         scroll_ = std::max(0.0, caretX - textRect_.width() + 2);
     }

@@ -162,6 +162,10 @@ bool PhoneWindow::handleShortcut(QKeyEvent* event)
         if (auto selected = touches_.selectedText())
             QGuiApplication::clipboard()->setText(QString::fromStdString(*selected));
         return true;
+    case Qt::Key_X:
+        if (auto cut = touches_.cutSelection())
+            QGuiApplication::clipboard()->setText(QString::fromStdString(*cut));
+        return true;
     case Qt::Key_A:
         touches_.selectAll();
         return true;
@@ -172,10 +176,14 @@ bool PhoneWindow::handleShortcut(QKeyEvent* event)
 
 void PhoneWindow::keyPressEvent(QKeyEvent* event)
 {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (!handleShortcut(event)) {
         switch (event->key()) {
         case Qt::Key_Backspace:
             touches_.backspace();
+            break;
+        case Qt::Key_Delete:
+            touches_.deleteForward();
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -185,10 +193,16 @@ void PhoneWindow::keyPressEvent(QKeyEvent* event)
             touches_.escape();
             break;
         case Qt::Key_Left:
-            touches_.moveCaret(-1);
+            touches_.moveCaret(-1, shift);
             break;
         case Qt::Key_Right:
-            touches_.moveCaret(1);
+            touches_.moveCaret(1, shift);
+            break;
+        case Qt::Key_Home:
+            touches_.moveCaretToEdge(false, shift);
+            break;
+        case Qt::Key_End:
+            touches_.moveCaretToEdge(true, shift);
             break;
         default:
             if (QString text = event->text(); !text.isEmpty() && text.at(0).isPrint())

@@ -92,8 +92,7 @@ void TouchTranslator::selectTo(CGPoint point)
     auto field = field_.lock();
     if (!field || !field->isEditing())
         return;
-    const std::size_t at = fieldCharacterAt(*field, point);
-    field->setSelectedTextRange(UITextRange { std::min(at, fieldAnchor_), std::max(at, fieldAnchor_) });
+    field->selectFrom(fieldAnchor_, fieldCharacterAt(*field, point));
 }
 
 void TouchTranslator::move(CGPoint point)
@@ -258,6 +257,12 @@ bool TouchTranslator::backspace()
     return field && (field->deleteBackward() || true);
 }
 
+bool TouchTranslator::deleteForward()
+{
+    auto field = focusedField(*window_);
+    return field && (field->deleteForward() || true);
+}
+
 bool TouchTranslator::returnKey()
 {
     auto field = focusedField(*window_);
@@ -297,16 +302,46 @@ std::optional<std::string> TouchTranslator::selectedText() const
     return characterSubstring(field->text(), range.start, range.length());
 }
 
-bool TouchTranslator::moveCaret(int by)
+std::optional<std::string> TouchTranslator::cutSelection()
+{
+    auto field = focusedField(*window_);
+    auto selected = selectedText();
+    // With a selection, deleting backwards removes exactly it, through the delegate and the editing events.
+    if (!field || !selected || !field->deleteBackward())
+        return std::nullopt;
+    return selected;
+}
+
+void TouchTranslator::placeCaret(UITextField& field, std::size_t at, bool extend)
+{
+    const UITextRange range = selectionOf(field);
+    const std::size_t caret = field.caretPosition().value_or(range.end);
+    field.selectFrom(extend ? (caret == range.start ? range.end : range.start) : at, at);
+}
+
+bool TouchTranslator::moveCaret(int by, bool extend)
 {
     auto field = focusedField(*window_);
     if (!field)
         return false;
-    UITextRange range = selectionOf(*field);
+    const UITextRange range = selectionOf(*field);
     const auto count = static_cast<long>(characterCount(field->text()));
-    long at = range.length() > 0 ? static_cast<long>(by < 0 ? range.start : range.end)
-                                 : std::clamp(static_cast<long>(range.end) + by, 0L, count);
-    field->setSelectedTextRange(UITextRange { static_cast<std::size_t>(at), static_cast<std::size_t>(at) });
+    long at = 0;
+    if (extend)
+        at = std::clamp(static_cast<long>(field->caretPosition().value_or(range.end)) + by, 0L, count);
+    else // an arrow without Shift collapses a selection to its side before it moves the caret
+        at = range.length() > 0 ? static_cast<long>(by < 0 ? range.start : range.end)
+                                : std::clamp(static_cast<long>(range.end) + by, 0L, count);
+    placeCaret(*field, static_cast<std::size_t>(at), extend);
+    return true;
+}
+
+bool TouchTranslator::moveCaretToEdge(bool toEnd, bool extend)
+{
+    auto field = focusedField(*window_);
+    if (!field)
+        return false;
+    placeCaret(*field, toEnd ? characterCount(field->text()) : 0, extend);
     return true;
 }
 

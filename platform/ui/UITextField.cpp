@@ -16,6 +16,7 @@ void UITextField::setText(std::optional<std::string> text)
         // Setting the text puts the caret at its end.
         auto end = characterCount(text_);
         selection_ = UITextRange { end, end };
+        caretAtStart_ = false;
     }
 }
 
@@ -39,6 +40,20 @@ void UITextField::setSelectedTextRange(std::optional<UITextRange> range)
     range->start = std::min(range->start, count);
     range->end = std::clamp(range->end, range->start, count);
     selection_ = range;
+    caretAtStart_ = false;
+}
+
+void UITextField::selectFrom(std::size_t anchor, std::size_t caret)
+{
+    setSelectedTextRange(UITextRange { std::min(anchor, caret), std::max(anchor, caret) });
+    caretAtStart_ = selection_ && caret < anchor;
+}
+
+std::optional<std::size_t> UITextField::caretPosition() const
+{
+    if (!selection_)
+        return std::nullopt;
+    return caretAtStart_ ? selection_->start : selection_->end;
 }
 
 void UITextField::setLeftView(std::shared_ptr<UIView> view)
@@ -130,6 +145,7 @@ bool UITextField::becomeFirstResponder()
     editing_ = true;
     auto end = characterCount(text_);
     selection_ = UITextRange { end, end };
+    caretAtStart_ = false;
     placeSideViews();
     sendActions(UIControlEvents::editingDidBegin);
     if (auto d = delegate_.lock())
@@ -166,6 +182,7 @@ bool UITextField::replace(UITextRange range, const std::string& replacement)
     // The caret goes after the inserted text; count from the start so combining input joins correctly.
     std::size_t caret = characterCount(std::string_view(text_).substr(0, from + replacement.size()));
     selection_ = UITextRange { caret, caret };
+    caretAtStart_ = false;
     sendActions(UIControlEvents::editingChanged);
     return true;
 }
@@ -186,6 +203,19 @@ bool UITextField::deleteBackward()
         if (range.start == 0)
             return false;
         range.start -= 1;
+    }
+    return replace(range, "");
+}
+
+bool UITextField::deleteForward()
+{
+    if (!editing_ || !selection_)
+        return false;
+    UITextRange range = *selection_;
+    if (range.length() == 0) {
+        if (range.end >= characterCount(text_))
+            return false;
+        range.end += 1;
     }
     return replace(range, "");
 }

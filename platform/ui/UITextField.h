@@ -51,7 +51,13 @@ public:
 
     // Present while the field is editing.
     const std::optional<UITextRange>& selectedTextRange() const { return selection_; }
+    // Puts the caret at the range's end.
     void setSelectedTextRange(std::optional<UITextRange> range);
+    // Selects from `anchor` to `caret`, in either order: the caret is the end that moves (a drag, Shift with
+    // a key) and that the field keeps in sight.
+    void selectFrom(std::size_t anchor, std::size_t caret);
+    // The caret's end of the selection; absent while the field is not editing.
+    std::optional<std::size_t> caretPosition() const;
 
     std::shared_ptr<UIView> leftView() const { return leftView_; }
     void setLeftView(std::shared_ptr<UIView> view);
@@ -76,6 +82,8 @@ public:
     // Keyboard entry points; false when the field is not editing or the delegate refused the change.
     bool insertText(const std::string& text);
     bool deleteBackward();
+    // The delete-forward key: the selection, else the character after the caret.
+    bool deleteForward();
     // The return key: asks the delegate, then sends editingDidEndOnExit when it agreed.
     bool returnKeyPressed();
 
@@ -95,6 +103,7 @@ private:
     UIColor textColor_ = UIColor::black();
     std::weak_ptr<UITextFieldDelegate> delegate_;
     std::optional<UITextRange> selection_;
+    bool caretAtStart_ = false;
     std::shared_ptr<UIView> leftView_, rightView_;
     UITextFieldViewMode leftMode_ = UITextFieldViewMode::never, rightMode_ = UITextFieldViewMode::never;
     UITextAutocapitalizationType autocapitalization_ = UITextAutocapitalizationType::sentences;

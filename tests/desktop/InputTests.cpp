@@ -1,5 +1,6 @@
 // A person's mouse and keyboard on the real window, through Qt's own event simulation.
 #include "platform/desktop/ContentPainter.h"
+#include "platform/desktop/FieldGeometry.h"
 #include "platform/desktop/FontBook.h"
 #include "platform/desktop/PhoneWindow.h"
 #include "platform/ui/UIAlertController.h"
@@ -29,6 +30,7 @@ public:
     std::shared_ptr<UIButton> button;
     std::shared_ptr<UITextField> field;
     int taps = 0;
+    int edits = 0;
     void viewDidLoad() override
     {
         view()->setBackgroundColor(UIColor::white());
@@ -39,9 +41,11 @@ public:
         view()->addSubview(button);
         field = std::make_shared<UITextField>();
         field->setFrame({ 20, 100, 300, 40 });
+        field->addTarget(sharedAs<ButtonScreen>(), &ButtonScreen::edited, UIControlEvents::editingChanged);
         view()->addSubview(field);
     }
     void tapped() { ++taps; }
+    void edited() { ++edits; }
 };
 
 template <class Screen> class WindowTest : public testing::Test {
@@ -143,6 +147,109 @@ TEST_F(ButtonWindowTest, typingReachesTheFocusedFieldWithItsEditingKeys)
     EXPECT_EQ(screen->field->text(), "x") << "typing replaces the selection";
     QTest::keyClick(phone.get(), Qt::Key_Escape);
     EXPECT_FALSE(screen->field->isFirstResponder());
+}
+
+// Delete, Home, End and Shift with the arrows, Home and End edit and select as in any desktop field; Control-X
+// cuts to the system clipboard.
+TEST_F(ButtonWindowTest, theDesktopEditingKeysMoveSelectAndCut)
+{
+    auto field = screen->field;
+    auto selection = [&] { return field->selectedTextRange().value_or(UITextRange { 99, 99 }); };
+    auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(phone.get(), key, modifiers); };
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+    QTest::keyClicks(phone.get(), "abcdef");
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "bcdef") << "Delete takes the character after the caret";
+    key(Qt::Key_End);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "bcdef") << "at the end Delete has nothing to take";
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (UITextRange { 1, 3 })) << "\"cd\" selected leftwards from the caret";
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (UITextRange { 2, 3 })) << "the moving end comes back; the caret's start stays";
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "d");
+    EXPECT_EQ(field->text(), "bcef");
+    EXPECT_EQ(selection(), (UITextRange { 2, 2 }));
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (UITextRange { 0, 2 }));
+    key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (UITextRange { 2, 4 })) << "from where the selection began to the end";
+    key(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "bc") << "Delete takes the selection";
+    key(Qt::Key_Home);
+    EXPECT_EQ(selection(), (UITextRange { 0, 0 }));
+}
+
+// A text longer than its field shows the end a key moves: the caret, or the moving end of a selection.
+TEST_F(ButtonWindowTest, aLongTextKeepsTheMovingEndOfItsSelectionInSight)
+{
+    auto field = screen->field;
+    const std::string link = "https://www.example.com/@dana.photo/video/7300000000000000001?lang=en";
+    auto inSight = [&](std::size_t index) {
+        const CGRect b = field->bounds();
+        const FieldGeometry geometry(*field, QRectF(0, 0, b.width(), b.height()));
+        const double x = geometry.xOfCharacter(index);
+        return x >= geometry.textRect().left() - 0.5 && x <= geometry.textRect().right() + 0.5;
+    };
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+    QTest::keyClicks(phone.get(), link.c_str());
+    ASSERT_FALSE(inSight(0)) << "the text is wider than the field";
+    QTest::keyClick(phone.get(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_TRUE(inSight(0)) << "selected back to the start, the start shows";
+    QTest::keyClick(phone.get(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(inSight(link.size()));
+    QTest::keyClick(phone.get(), Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(phone.get(), Qt::Key_Right);
+    for (std::size_t i = 3; i < link.size(); ++i)
+        QTest::keyClick(phone.get(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(inSight(link.size()));
+    for (std::size_t i = link.size(); i > 1; --i)
+        QTest::keyClick(phone.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(field->selectedTextRange().value_or(UITextRange {}), (UITextRange { 1, 3 }));
+    EXPECT_TRUE(inSight(1));
+}
+
+// Delete and Control-X change the text as typing does: the field's delegate may refuse, and each change sends
+// the editing event that a field's length limit and the screens listen to.
+TEST_F(ButtonWindowTest, deleteAndCutEditThroughTheFieldAsTypingDoes)
+{
+    class Refusing : public UITextFieldDelegate {
+    public:
+        bool textFieldShouldChangeCharactersInRange(UITextField&, UITextRange, const std::string&) override
+        {
+            return false;
+        }
+    };
+    auto field = screen->field;
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+    QTest::keyClicks(phone.get(), "abc");
+    ASSERT_EQ(screen->edits, 3);
+    QTest::keyClick(phone.get(), Qt::Key_Home);
+    QTest::keyClick(phone.get(), Qt::Key_Delete);
+    EXPECT_EQ(screen->edits, 4);
+    QTest::keyClick(phone.get(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(phone.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(screen->edits, 5);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "bc");
+
+    QTest::keyClicks(phone.get(), "xyz");
+    const int edits = screen->edits;
+    auto refusing = std::make_shared<Refusing>();
+    field->setDelegate(refusing);
+    QTest::keyClick(phone.get(), Qt::Key_Home);
+    QTest::keyClick(phone.get(), Qt::Key_Delete);
+    QTest::keyClick(phone.get(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(phone.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "xyz");
+    EXPECT_EQ(screen->edits, edits);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "bc") << "a cut the field refused takes nothing away";
 }
 
 TEST_F(ButtonWindowTest, controlVPastesTheSystemClipboardsText)

@@ -5,10 +5,12 @@
 #include "app/BaseVC.h"
 #include "app/ZPNavigationController.h"
 #include "backend/NetworkUtil.h"
+#include "data/LocalStorage.h"
 #include "data/StatusBase.h"
 #include "devbackend/DefaultCatalogue.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/PhoneWindow.h"
+#include "platform/foundation/Base64.h"
 #include "platform/services/ImageDownloader.h"
 #include "platform/services/ImageViewLoading.h"
 #include "platform/ui/SceneResources.h"
@@ -529,4 +531,86 @@ TEST(PageDots, thePhotoPostsDotsStandOutFromTheScreen)
         }
     EXPECT_LT(darkest, 90) << "the current page's dot";
     EXPECT_GT(greys, 20) << "the other pages' dots";
+}
+
+namespace {
+// A picture in five bands across `along` (x or y): black, red, green, blue, black, the black bands an eighth of
+// the picture each and the red and blue bands an eighth too, stored as the app stores pictures (base64 JPEG).
+std::string bandedPictureText(int width, int height, char along)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double at = along == 'x' ? (x + 0.5) / width : (y + 0.5) / height;
+            const int band = static_cast<int>(at * 8);
+            const std::uint8_t red = band == 1 ? 255 : 0, green = band >= 2 && band <= 5 ? 255 : 0,
+                               blue = band == 6 ? 255 : 0;
+            rgba.insert(rgba.end(), { red, green, blue, 255 });
+        }
+    return base64Encode(*UIImage::fromPixels(width, height, std::move(rgba))->jpegData(0.9));
+}
+
+std::shared_ptr<UIImageView> pictureOfSize(const std::shared_ptr<UIView>& view, int width, int height)
+{
+    if (auto picture = std::dynamic_pointer_cast<UIImageView>(view); picture && picture->image()
+        && picture->image()->pixelWidth() == width && picture->image()->pixelHeight() == height)
+        return picture;
+    for (const auto& sub : view->subviews())
+        if (auto found = pictureOfSize(sub, width, height))
+            return found;
+    return nullptr;
+}
+
+std::string colourAt(const QImage& image, CGPoint point, double scale)
+{
+    const QRgb p = image.pixel(static_cast<int>(point.x * scale), static_cast<int>(point.y * scale));
+    auto strong = [](int c) { return c > 170; };
+    auto weak = [](int c) { return c < 90; };
+    if (strong(qRed(p)) && weak(qGreen(p)) && weak(qBlue(p)))
+        return "red";
+    if (weak(qRed(p)) && weak(qGreen(p)) && strong(qBlue(p)))
+        return "blue";
+    if (weak(qRed(p)) && weak(qGreen(p)) && weak(qBlue(p)))
+        return "black";
+    return "other";
+}
+} // namespace
+
+// A picture keeps its shape in a frame of another shape: filled and clipped, as every grid and row of the app
+// draws covers. A 3:4 cover in a history row's square loses its top and bottom eighths, a square picture in a
+// collection's 3:4 tile its sides: the red and blue bands meet the frame's edges, the black ones are cut away.
+TEST(PictureAspect, historyRowsAndCollectionTilesFillTheirFramesAndClip)
+{
+    SceneStage stage;
+    const std::string link = "https://www.tiktok.com/@alice/video/7300000000000000001";
+    saveHistory({ { "7300000000000000001", "alice", "01.02.2026", link, bandedPictureText(360, 480, 'y') } });
+    saveCollections({ { "Trips", { { bandedPictureText(144, 144, 'x'), link } } } });
+    struct Case {
+        std::string scene;
+        int width, height;
+        bool acrossY;
+    };
+    for (const Case& c : { Case { "HistoryVC", 360, 480, true }, Case { "CollectionDetailVC", 144, 144, false } }) {
+        stage.push<UIViewController>(c.scene);
+        auto picture = pictureOfSize(stage.driver->window(), c.width, c.height);
+        ASSERT_TRUE(picture) << c.scene << "\n" << stage.driver->dump();
+        const CGRect f = frameInWindow(*picture);
+        for (double scale : { 1.0, 2.0 }) {
+            const QImage shot = stage.phone->renderSurface(scale);
+            // Just inside the two edges the picture is cut at, a sixteenth of the frame in.
+            const double inset = (c.acrossY ? f.height() : f.width()) / 16;
+            const CGPoint first
+                = c.acrossY ? CGPoint { f.midX(), f.minY() + inset } : CGPoint { f.minX() + inset, f.midY() };
+            const CGPoint last
+                = c.acrossY ? CGPoint { f.midX(), f.maxY() - inset } : CGPoint { f.maxX() - inset, f.midY() };
+            EXPECT_EQ(colourAt(shot, first, scale), "red") << c.scene << " at " << scale << "x";
+            EXPECT_EQ(colourAt(shot, last, scale), "blue") << c.scene << " at " << scale << "x";
+            // Past the frame the cut-away part leaves nothing.
+            const CGPoint past
+                = c.acrossY ? CGPoint { f.midX(), f.maxY() + 1.5 } : CGPoint { f.maxX() + 1.5, f.midY() };
+            EXPECT_NE(colourAt(shot, past, scale), "black") << c.scene << " at " << scale << "x";
+        }
+        stage.navigation->popViewController(false);
+        stage.driver->settle();
+    }
 }
