@@ -6,7 +6,6 @@
 #include "platform/foundation/HTTPClient.h"
 #include "platform/foundation/ProcessLease.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/TemporaryName.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/FFmpegRunner.h"
 #include "platform/services/PHPhotoLibrary.h"
@@ -16,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,16 +58,17 @@ void say(const std::string& text)
 }
 
 // The writers stop where a kill hurts: with their file half or wholly written and still under its
-// temporary name. The remux and the photo library's copy are held before they name their file.
+// temporary name. The remux and the photo library's copy are held before they name their file (a link
+// from a name with this process's token in it), told apart by their folders.
 void holdTheWritersBeforeTheirFilesAreNamed()
 {
     LinkGate::hold(
         [](const fs::path& file) {
-            const auto name = file.filename().string();
-            return platform::TemporaryName::remux.read(name) || platform::TemporaryName::incoming.read(name);
+            return file.filename().string().find(platform::ProcessLease::token()) != std::string::npos;
         },
         [](const fs::path& file) {
-            say(platform::TemporaryName::remux.read(file.filename().string()) ? "held remux" : "held library");
+            const auto library = platform::PHPhotoLibrary::sharedPhotoLibrary().libraryFolder();
+            say(file.parent_path() == library ? "held library" : "held remux");
         });
     // The spool is made, then the transfer waits before its first byte.
     platform::HTTPClient::setSpoolFileOpener([](const fs::path& file) {
@@ -159,31 +162,39 @@ public:
             pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
-        output_ = ::fdopen(pipeEnds[0], "r");
-        token_ = lineStartingWith("token ");
+        output_ = pipeEnds[0];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (token_.empty()) {
+            const auto line = nextLine(deadline);
+            if (!line)
+                break;
+            if (line->rfind("token ", 0) == 0)
+                token_ = line->substr(6);
+        }
     }
     ~Writer()
     {
         kill();
-        if (output_)
-            std::fclose(output_);
+        if (output_ >= 0)
+            ::close(output_);
     }
 
     const std::string& token() const { return token_; }
 
-    // Waits until every writer has stopped in the middle of its write; false (with the child's last
-    // words) when the child's output ends first.
+    // Waits until every writer has stopped in the middle of its write; a failure (with what the child
+    // said) when its output ends first or a minute passes.
     ::testing::AssertionResult allHeld()
     {
         std::set<std::string> waiting(writers_.begin(), writers_.end());
         std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!waiting.empty()) {
-            const std::string line = nextLine();
-            if (line.empty() && !output_)
-                return ::testing::AssertionFailure() << "the writers ended before they were held: " << said;
-            said += line + "\n";
-            if (line.rfind("held ", 0) == 0)
-                waiting.erase(line.substr(5));
+            const auto line = nextLine(deadline);
+            if (!line)
+                return ::testing::AssertionFailure() << "the writers were not all held: " << said;
+            said += *line + "\n";
+            if (line->rfind("held ", 0) == 0)
+                waiting.erase(line->substr(5));
         }
         return ::testing::AssertionSuccess();
     }
@@ -199,30 +210,32 @@ public:
     }
 
 private:
-    // The next line without its end; empty, with the output closed, at the end of the output.
-    std::string nextLine()
+    // The next line without its end; nothing at the end of the output or at the deadline.
+    std::optional<std::string> nextLine(std::chrono::steady_clock::time_point deadline)
     {
-        char line[4096];
-        if (!output_ || !std::fgets(line, sizeof line, output_)) {
-            if (output_)
-                std::fclose(output_);
-            output_ = nullptr;
-            return {};
+        for (;;) {
+            if (const auto end = buffered_.find('\n'); end != std::string::npos) {
+                std::string line = buffered_.substr(0, end);
+                buffered_.erase(0, end + 1);
+                return line;
+            }
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd readable { output_, POLLIN, 0 };
+            if (output_ < 0 || left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1)
+                return std::nullopt;
+            char bytes[4096];
+            const ssize_t got = ::read(output_, bytes, sizeof bytes);
+            if (got <= 0)
+                return std::nullopt;
+            buffered_.append(bytes, static_cast<std::size_t>(got));
         }
-        std::string text(line);
-        return text.substr(0, text.find('\n'));
-    }
-    std::string lineStartingWith(const std::string& word)
-    {
-        for (std::string line = nextLine(); output_; line = nextLine())
-            if (line.rfind(word, 0) == 0)
-                return line.substr(word.size());
-        return {};
     }
 
     std::vector<std::string> writers_;
     pid_t pid_ = 0;
-    FILE* output_ = nullptr;
+    int output_ = -1;
+    std::string buffered_;
     std::string token_;
 };
 
