@@ -41,6 +41,8 @@ public:
     static constexpr int reachedTabFrame = 0;
     static constexpr int stoppedAtPopup = 3;
     static constexpr int launchTimedOut = 4;
+    // The exit code of a start on a data folder that a running copy holds.
+    static constexpr int anotherCopyRunning = 5;
 
     // The options, or a message for the user when the command line is wrong.
     static std::optional<Options> parse(const std::vector<std::string>& arguments, std::string& error);

@@ -2,8 +2,10 @@
 // shows itself in a desktop window; without one (or with --headless) it prints its console lines and, on
 // request, a dump of its screen (see HeadlessSession).
 #include "app/AppClasses.h"
+#include "app/DataFolderLock.h"
 #include "app/HeadlessSession.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/UIApplication.h"
 
 #include <cstdlib>
@@ -57,6 +59,14 @@ int main(int argc, char** argv)
     HeadlessSession session;
     if (!session.start(*options))
         return 2;
+    // Taken before any window opens, and held until the process ends.
+    auto dataFolder = DataFolderLock::take(platform::Settings::shared().dataDirectory());
+    if (!dataFolder && dataFolder.error().heldByAnotherCopy) {
+        std::cerr << dataFolder.error().why << std::endl;
+        return HeadlessSession::anotherCopyRunning;
+    }
+    if (!dataFolder)
+        std::cerr << dataFolder.error().why << ": running without holding the data folder." << std::endl;
     // Qt reads only its own options; the app's were read above.
     int qtArgc = 1;
     auto frontEnd = chooseFrontEnd(*options, qtArgc, argv);

@@ -1,7 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
-#include "platform/foundation/ProcessLease.h"
-#include <atomic>
+#include "platform/foundation/TemporaryName.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -16,10 +16,9 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path, std::e
         std::filesystem::create_directories(path.parent_path(), error);
     if (error)
         return {};
-    static std::atomic<unsigned> counter { 0 };
-    auto temp = path;
     // The writer's token in the name tells a start whether the file is a dead process's leftover.
-    temp += ".tmp-" + ProcessLease::token() + "-" + std::to_string(counter++);
+    auto temp = path;
+    temp.replace_filename(TemporaryName::atomicWrite.make(path.filename().string()));
     return temp;
 }
 

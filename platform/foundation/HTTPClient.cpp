@@ -1,8 +1,8 @@
 #include "platform/foundation/HTTPClient.h"
 
 #include "platform/foundation/BackgroundWriteback.h"
-#include "platform/foundation/ProcessLease.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TemporaryName.h"
 #include "platform/foundation/URL.h"
 
 #include <atomic>
@@ -412,11 +412,9 @@ std::shared_ptr<HTTPTask> HTTPClient::download(
             ~Landed() { --count; }
         } landed { inFlight_ };
         if (transfer->isDownload) {
-            static std::atomic<unsigned> counter { 0 };
             std::error_code ignored;
             std::filesystem::create_directories(spoolDirectory, ignored);
-            transfer->spoolPath
-                = spoolDirectory / ("transfer-" + ProcessLease::token() + "-" + std::to_string(counter++) + ".part");
+            transfer->spoolPath = spoolDirectory / TemporaryName::transfer.make();
             transfer->spool = openSpoolFile(transfer->spoolPath);
             if (!transfer->spool) {
                 int error = errno;

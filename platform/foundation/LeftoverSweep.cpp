@@ -1,6 +1,7 @@
 #include "platform/foundation/LeftoverSweep.h"
 
 #include "platform/foundation/ProcessLease.h"
+#include "platform/foundation/TemporaryName.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,7 +13,6 @@ namespace platform {
 
 namespace {
 constexpr std::string_view leaseSuffix = ".lease";
-constexpr std::string_view writerMarkers[] = { ".tmp-", "transfer-", ".part-", ".incoming-" };
 
 bool isPid(const std::string& text)
 {
@@ -64,23 +64,16 @@ bool LeftoverSweep::hasEnded(const std::string& token) const
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-void LeftoverSweep::removeIn(const std::filesystem::path& folder) const
+void LeftoverSweep::removeIn(const std::filesystem::path& folder, const TemporaryName& writer,
+    const std::function<bool(std::string_view file)>& isWrittenFile) const
 {
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = item.path().filename().string();
-        for (const auto marker : writerMarkers) {
-            const auto at = name.find(marker);
-            if (at == std::string::npos)
-                continue;
-            const auto start = at + marker.size();
-            const auto end = name.find('-', start);
-            if (end != std::string::npos && hasEnded(name.substr(start, end - start))) {
-                std::error_code ignored;
-                std::filesystem::remove(item.path(), ignored);
-                break;
-            }
-        }
+        const auto parts = writer.read(item.path().filename().string());
+        if (!parts || (isWrittenFile && !isWrittenFile(parts->file)) || !hasEnded(parts->writer))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove(item.path(), ignored);
     }
 }
 

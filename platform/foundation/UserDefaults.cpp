@@ -14,6 +14,8 @@
 namespace platform {
 
 namespace {
+constexpr std::string_view keyFileSuffix = ".value";
+
 // Keys come from the app, but they still never become path syntax: the file name is the key's hex bytes.
 std::string hexName(const std::string& key)
 {
@@ -23,7 +25,8 @@ std::string hexName(const std::string& key)
         out.push_back(digits[c >> 4]);
         out.push_back(digits[c & 15]);
     }
-    return out + ".value";
+    out.append(keyFileSuffix);
+    return out;
 }
 
 enum Tag : char { dataTag = 'D', integerTag = 'I', stringTag = 'S', boolTag = 'B' };
@@ -74,6 +77,14 @@ UserDefaults::UserDefaults(std::filesystem::path folder)
 }
 
 UserDefaults::~UserDefaults() { writer_.reset(); }
+
+bool UserDefaults::isKeyFileName(std::string_view name)
+{
+    if (!name.ends_with(keyFileSuffix))
+        return false;
+    name.remove_suffix(keyFileSuffix.size());
+    return name.size() % 2 == 0 && name.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 std::filesystem::path UserDefaults::fileFor(const std::string& key) const { return folder_ / hexName(key); }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <variant>
 
@@ -92,6 +93,8 @@ public:
     void synchronize();
 
     const std::filesystem::path& folder() const { return folder_; }
+    // Whether `name` is the form of a key's file in the folder (the key's bytes in hex, then ".value").
+    static bool isKeyFileName(std::string_view name);
     // Drops the in-memory copies so the next read comes from disk (as a new process would see it), after
     // writing what is waiting.
     void reloadFromDisk();

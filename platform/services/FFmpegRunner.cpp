@@ -1,9 +1,9 @@
 #include "platform/services/FFmpegRunner.h"
 
 #include "platform/foundation/BackgroundWriteback.h"
+#include "platform/foundation/TemporaryName.h"
 
 extern "C" {
-#include "platform/foundation/ProcessLease.h"
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
@@ -423,9 +423,8 @@ std::string copyPackets(RemuxContexts& contexts, const std::vector<int>& mapping
 
 std::filesystem::path partialPath(const std::filesystem::path& output)
 {
-    static std::atomic<unsigned> counter { 0 };
     auto partial = output;
-    partial += ".part-" + ProcessLease::token() + "-" + std::to_string(counter++);
+    partial.replace_filename(TemporaryName::remux.make(output.filename().string()));
     return partial;
 }
 

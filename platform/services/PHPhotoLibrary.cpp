@@ -1,8 +1,8 @@
 #include "platform/services/PHPhotoLibrary.h"
 
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/ProcessLease.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TemporaryName.h"
 #include "platform/foundation/UUID.h"
 #include "platform/services/MediaFileCheck.h"
 
@@ -201,7 +201,7 @@ std::optional<PHPhotosError> syncSource(const std::filesystem::path& source)
 std::optional<PHPhotosError> copyIntoFolder(
     const CheckedFile& file, const std::filesystem::path& folder, std::filesystem::path& added)
 {
-    const auto temp = folder / (".incoming-" + ProcessLease::token() + "-" + UUID().uuidString());
+    const auto temp = folder / TemporaryName::incoming.make();
     int from = ::open(file.source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return error(PHPhotosErrorMissingResource, "cannot open " + file.source.string() + ": " + std::strerror(errno));

@@ -159,7 +159,8 @@ class HeadlessProgram : public ::testing::Test {
 protected:
     // A settings file in the scratch folder: the shipped one with the backend's address, the folders
     // written relative to the file.
-    std::filesystem::path settingsFor(const std::string& baseURL)
+    std::filesystem::path settingsFor(
+        const std::string& baseURL, const nlohmann::json& changes = nlohmann::json::object())
     {
         std::ifstream shipped(platform::Settings::resourcesDirectory() / "settings.json");
         auto settings = nlohmann::json::parse(shipped);
@@ -168,6 +169,7 @@ protected:
         settings["dataDirectory"] = "data";
         settings["cacheDirectory"] = "cache";
         settings["picturesDirectory"] = "pictures";
+        settings.update(changes);
         const auto file = scratch / "settings.json";
         std::ofstream(file) << settings.dump(2);
         return file;
@@ -181,6 +183,7 @@ TEST_F(HeadlessProgram, helpAndWrongOptions)
     ProgramRun help(scratch, { "--help" });
     EXPECT_EQ(help.exitCode(10), 0);
     EXPECT_NE(help.out().find("usage: quorvi"), std::string::npos);
+    EXPECT_NE(help.out().find("a running copy holds says so and exits 5"), std::string::npos) << help.out();
 
     ProgramRun wrong(scratch, { "--verbose" });
     EXPECT_EQ(wrong.exitCode(10), 2);
@@ -261,8 +264,87 @@ TEST_F(HeadlessProgram, signalsPrintTheScreenOrEndTheProgram)
     }
 }
 
+// One copy runs per data folder. A second start on the folder of a running copy says so and ends with its
+// own exit code; once the first copy has been killed, a start runs as usual.
+TEST_F(HeadlessProgram, aSecondStartOnTheDataFolderEndsUntilTheFirstCopyIsGone)
+{
+    devbackend::DevBackend backend;
+    ASSERT_TRUE(backend.start());
+    const auto settings = settingsFor(backend.baseURL()).string();
+
+    ProgramRun first(scratch, { "--settings", settings });
+    for (int look = 0; look < 600 && first.out().find("Reached the tab frame.") == std::string::npos; ++look)
+        ASSERT_FALSE(first.exitCode(0.05)) << first.out() << first.err();
+    ProgramRun second(scratch, { "--settings", settings, "--exit-after-launch" });
+    EXPECT_EQ(second.exitCode(30), 5) << second.out() << second.err();
+    EXPECT_EQ(
+        second.err(), "Another copy of Quorvi is running on the data folder " + (scratch / "data").string() + ".\n");
+    EXPECT_EQ(second.out(), "") << "it ends before the launch";
+    EXPECT_FALSE(first.exitCode(0)) << "the first copy runs on";
+
+    first.signal(SIGKILL);
+    ASSERT_EQ(first.exitCode(10), 128 + SIGKILL);
+    ProgramRun afterTheKill(scratch, { "--settings", settings, "--exit-after-launch" });
+    EXPECT_EQ(afterTheKill.exitCode(30), 0) << afterTheKill.out() << afterTheKill.err();
+    EXPECT_NE(afterTheKill.out().find("Reached the tab frame."), std::string::npos);
+}
+
 // The program with a window: drawn off screen (Qt's offscreen platform), or asked for on a display.
 using WindowProgram = HeadlessProgram;
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error))
+        files.push_back(item.path());
+    return files;
+}
+
+// A copy saving a video, held in its transfer by a slow backend, while a second copy is started on the same
+// data folder: the second one ends before its window opens, and the first one's video reaches the library.
+TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
+{
+    using namespace std::chrono_literals;
+    devbackend::DevBackend backend;
+    ASSERT_TRUE(backend.start());
+    backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(5000ms));
+    const auto settings = settingsFor(backend.baseURL(), { { "photoLibraryAuthorization", "authorized" } });
+    const std::map<std::string, std::string> offscreen { { "QT_QPA_PLATFORM", "offscreen" } };
+    // The find field, the link, Find, then Save on the video's screen (points of the 375 x 812 window).
+    ProgramRun saving(scratch,
+        { "--settings", settings.string(), "--tap", "187,378@3", "--type",
+            "https://www.tiktok.com/@alice/video/7300000000000000001@3.3", "--tap", "187,453@3.6", "--tap",
+            "187,618@6.5" },
+        offscreen);
+    const auto videoRequest = [&] {
+        for (const auto& request : backend.requests(devbackend::Endpoint::media))
+            if (request.path == "/media/video.mp4")
+                return std::optional(request);
+        return std::optional<devbackend::ReceivedRequest>();
+    };
+    for (int look = 0; look < 600 && !videoRequest(); ++look)
+        ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
+    ASSERT_TRUE(videoRequest()) << "the save did not start: " << saving.out() << saving.err();
+
+    const auto shot = scratch / "second.png";
+    ProgramRun second(
+        scratch, { "--settings", settings.string(), "--screenshot", shot.string(), "--after", "1" }, offscreen);
+    EXPECT_EQ(second.exitCode(30), 5) << second.out() << second.err();
+    EXPECT_NE(second.err().find("Another copy of Quorvi is running on the data folder"), std::string::npos)
+        << second.err();
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "the second copy's window was drawn";
+    ASSERT_EQ(videoRequest()->answerStatus, 0) << "the first copy's transfer ended before the second start";
+
+    for (int look = 0; look < 600 && filesIn(scratch / "pictures").empty(); ++look)
+        ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
+    const auto saved = filesIn(scratch / "pictures");
+    ASSERT_EQ(saved.size(), 1u) << saving.out() << saving.err();
+    EXPECT_EQ(std::filesystem::file_size(saved.front()),
+        std::filesystem::file_size(std::filesystem::path(QUORVI_DEVBACKEND_MEDIA_DIR) / "video.mp4"));
+    saving.signal(SIGTERM);
+    EXPECT_EQ(saving.exitCode(20), 0) << saving.out() << saving.err();
+}
 
 // Closing the window, as a window manager's close button does, ends the program as quitting does.
 TEST_F(WindowProgram, closingTheWindowEndsTheProgram)
