@@ -13,11 +13,6 @@ namespace platform {
 
 namespace {
 constexpr std::string_view leaseSuffix = ".lease";
-
-bool isPid(const std::string& text)
-{
-    return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
-}
 } // namespace
 
 LeftoverSweep::LeftoverSweep()
@@ -58,7 +53,7 @@ bool LeftoverSweep::hasEnded(const std::string& token) const
 {
     if (ended_.count(token))
         return true;
-    if (!isPid(token))
+    if (!ProcessLease::isProcessId(token))
         return false;
     const auto pid = static_cast<pid_t>(std::stol(token));
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;

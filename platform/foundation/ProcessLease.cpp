@@ -75,6 +75,12 @@ std::string ProcessLease::token() { return currentLease().token; }
 
 std::filesystem::path ProcessLease::leasesFolder() { return Settings::shared().dataDirectory() / "leases"; }
 
+bool ProcessLease::isProcessId(std::string_view text)
+{
+    return !text.empty() && text.size() < 10 && text.front() != '0'
+        && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool ProcessLease::isToken(const std::string& text)
 {
     const auto x = text.find('x');

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,6 +19,8 @@ public:
     static std::filesystem::path leasesFolder();
     // Whether a text has the form of a token.
     static bool isToken(const std::string& text);
+    // Whether a text has the form of a process id (the names written before the leases carry one).
+    static bool isProcessId(std::string_view text);
 };
 
 } // namespace platform

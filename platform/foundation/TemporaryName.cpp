@@ -38,8 +38,6 @@ bool isUUID(std::string_view text)
     }
     return true;
 }
-
-bool isPid(std::string_view text) { return allDigits(text) && text.size() < 10 && text.front() != '0'; }
 } // namespace
 
 std::string TemporaryName::make(std::string_view file) const
@@ -77,7 +75,8 @@ std::optional<TemporaryName::Parts> TemporaryName::read(std::string_view name) c
     Parts parts { std::string(name.substr(0, at)), std::string(name.substr(at + marker_.size())) };
     if (parts.file.empty() == namesFile_)
         return std::nullopt;
-    const bool writerShaped = writer_ == Writer::token ? ProcessLease::isToken(parts.writer) : isPid(parts.writer);
+    const bool writerShaped
+        = writer_ == Writer::token ? ProcessLease::isToken(parts.writer) : ProcessLease::isProcessId(parts.writer);
     if (!writerShaped)
         return std::nullopt;
     return parts;

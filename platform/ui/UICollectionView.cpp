@@ -381,8 +381,7 @@ void UICollectionView::layoutSubviews()
         computeLayout();
     if (invalidated) {
         // A layout that has become shorter leaves no offset past its end.
-        CGPoint max = maximumContentOffset(), offset = contentOffset();
-        setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
+        setContentOffset(clampedContentOffset(contentOffset()));
     }
     layoutVisibleViews();
 }
@@ -421,7 +420,6 @@ void UICollectionView::scrollToItem(const IndexPath& ip, ScrollPosition position
         computeLayout();
     CGRect f = frameForItem(ip);
     CGRect b = bounds();
-    CGPoint max = maximumContentOffset();
     CGPoint offset = contentOffset();
     switch (position) {
     case ScrollPosition::top:
@@ -443,7 +441,7 @@ void UICollectionView::scrollToItem(const IndexPath& ip, ScrollPosition position
             offset.x = f.minX() < b.minX() ? f.minX() : (f.maxX() > b.maxX() ? f.maxX() - b.width() : offset.x);
         break;
     }
-    setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
+    setContentOffset(clampedContentOffset(offset));
 }
 
 bool UICollectionView::userSelectItem(const IndexPath& ip)
@@ -475,8 +473,7 @@ void UICollectionView::reloadData()
         recycleFooter(s);
     visible_.setSelected({});
     computeLayout();
-    CGPoint max = maximumContentOffset(), offset = contentOffset();
-    setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
+    setContentOffset(clampedContentOffset(contentOffset()));
     layoutVisibleViews();
 }
 
@@ -515,8 +512,7 @@ void UICollectionView::applyUpdates(Updates updates)
     visible_.move(updates, [this](const auto& entry) { recycleCell(entry.first, entry.second); });
     if (!extendLayout(updates))
         computeLayout();
-    CGPoint max = maximumContentOffset(), offset = contentOffset();
-    setContentOffset({ std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) });
+    setContentOffset(clampedContentOffset(contentOffset()));
     layoutVisibleViews();
 }
 

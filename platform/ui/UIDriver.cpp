@@ -376,8 +376,7 @@ bool UIDriver::scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint
         return fail("cannot scroll: scrolling is off");
     if (!touchPoint(scrollView, "the scroll view", why))
         return fail("cannot scroll: " + why);
-    CGPoint max = scrollView->maximumContentOffset();
-    target = { std::clamp(target.x, 0.0, max.x), std::clamp(target.y, 0.0, max.y) };
+    target = scrollView->clampedContentOffset(target);
     // Through every position in between, at most half a screen at a time, as a finger drags.
     CGRect b = scrollView->bounds();
     const double stepX = std::max(1.0, b.width() / 2), stepY = std::max(1.0, b.height() / 2);

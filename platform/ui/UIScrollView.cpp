@@ -51,6 +51,12 @@ CGPoint UIScrollView::maximumContentOffset() const
         std::max(0.0, contentSize_.height + inset.bottom - b.height()) };
 }
 
+CGPoint UIScrollView::clampedContentOffset(CGPoint offset) const
+{
+    const CGPoint max = maximumContentOffset();
+    return { std::clamp(offset.x, 0.0, max.x), std::clamp(offset.y, 0.0, max.y) };
+}
+
 void UIScrollView::setBounds(CGRect bounds)
 {
     const CGPoint oldOrigin = this->bounds().origin;

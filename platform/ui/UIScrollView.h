@@ -32,6 +32,8 @@ public:
     // The largest offset that still shows content (0 when the content fits), counting the bottom and right
     // insets: the end of the content can be scrolled clear of a bar over the scroll view.
     CGPoint maximumContentOffset() const;
+    // `offset` moved inside 0...maximumContentOffset().
+    CGPoint clampedContentOffset(CGPoint offset) const;
     // Room past the end of the content, set by the owner.
     UIEdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(UIEdgeInsets inset) { contentInset_ = inset; }

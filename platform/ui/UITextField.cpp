@@ -16,7 +16,6 @@ void UITextField::setText(std::optional<std::string> text)
         // Setting the text puts the caret at its end.
         auto end = characterCount(text_);
         selection_ = UITextRange { end, end };
-        caretAtStart_ = false;
     }
 }
 
@@ -145,7 +144,6 @@ bool UITextField::becomeFirstResponder()
     editing_ = true;
     auto end = characterCount(text_);
     selection_ = UITextRange { end, end };
-    caretAtStart_ = false;
     placeSideViews();
     sendActions(UIControlEvents::editingDidBegin);
     if (auto d = delegate_.lock())
@@ -182,7 +180,6 @@ bool UITextField::replace(UITextRange range, const std::string& replacement)
     // The caret goes after the inserted text; count from the start so combining input joins correctly.
     std::size_t caret = characterCount(std::string_view(text_).substr(0, from + replacement.size()));
     selection_ = UITextRange { caret, caret };
-    caretAtStart_ = false;
     sendActions(UIControlEvents::editingChanged);
     return true;
 }
