@@ -230,6 +230,8 @@ void ProfileVC::fetchFirstPage()
     if (firstPageOnItsWay_)
         return;
     firstPageOnItsWay_ = true;
+    ++start_;
+    cursorsReceived_.clear();
     requestFeed(0, true);
 }
 
@@ -243,10 +245,11 @@ void ProfileVC::requestFeed(std::int64_t cursor, bool firstPage)
 {
     std::cout << screenTypeName(screenType) << std::endl;
     std::weak_ptr<ProfileVC> weak = sharedAs<ProfileVC>();
-    // A page that arrives after the screen has gone has nowhere to go.
-    auto completion = [weak, firstPage](std::int64_t next, std::optional<std::vector<Video>> videos) {
+    // A page that arrives after the screen has gone has nowhere to go; nor has one of an earlier start, whose
+    // place in the feed the new start's pages take.
+    auto completion = [weak, firstPage, start = start_](std::int64_t next, std::optional<std::vector<Video>> videos) {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || screen->start_ != start)
             return;
         if (firstPage)
             screen->firstPageOnItsWay_ = false;

@@ -103,9 +103,12 @@ private:
     // True from the first page's request until its answer: coming back to the screen while the feed is still
     // empty sends no second one.
     bool firstPageOnItsWay_ = false;
-    // Every cursor a page has brought: a page that brings one again leads back to pages already shown and
-    // ends the feed (a backend that answers so would otherwise be asked without end).
+    // Every cursor a page of the current start has brought: a page that brings one again leads back to pages
+    // already shown and ends the feed (a backend that answers so would otherwise be asked without end). A
+    // start (a first-page request) forgets those of the one before: its pages are asked for again.
     std::set<std::int64_t> cursorsReceived_;
+    // Counts the starts, so that a next page asked for by an earlier start is not put into the new one.
+    std::uint64_t start_ = 0;
 
     void requestFeed(std::int64_t cursor, bool firstPage);
     bool triggerRowIsOnScreen() const;

@@ -315,6 +315,55 @@ TEST_F(FeedPaging, onlyCursorZeroOrACursorReceivedBeforeEndsTheFeed)
     env.primary.faults().clear();
 }
 
+// A feed asked for from its first page again (the screen shown again while it is still empty) counts a
+// cursor as repeated only among the answers since that request, and a next page still on its way from the
+// earlier start is left out of the new one.
+TEST_F(FeedPaging, aFeedThatStartsOverForgetsItsEarlierStart)
+{
+    struct Case {
+        const char* what;
+        std::vector<Fault> answers; // in the order the requests arrive
+        bool secondAnswered; // before the screen shows again
+        Cursors cursors;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        { "an empty first page, its next page failed",
+            { Fault::body(page(0, 0, 5)), Fault::status(500), Fault::body(page(0, 0, 5)), Fault::body(page(0, 3, 0)) },
+            true, { "0", "5", "0", "5" }, { "p0", "p1", "p2" } },
+        { "an empty first page, its next page late",
+            { Fault::body(page(0, 0, 5)), Fault::body(page(0, 3, 0)).after(600ms), Fault::body(page(0, 0, 7)),
+                Fault::body(page(10, 2, 0)) },
+            false, { "0", "5", "0", "7" }, { "p10", "p11" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.primary.clearRequests();
+        env.primary.faults().clear();
+        for (const auto& answer : c.answers)
+            env.primary.faults().push(Endpoint::userFeed, answer);
+        auto screen = openUser(fixtures::shortPagesUser);
+        ASSERT_TRUE(screen);
+        if (c.secondAnswered)
+            ASSERT_TRUE(waitUntilSettled());
+        else
+            ASSERT_TRUE(env.loop.runUntil([&] { return cursorsSent().size() == 2; }));
+        ASSERT_EQ(cursorsSent().size(), 2u);
+        // Shown again while the feed is still empty: the first page is asked for anew.
+        navigation->pushViewController(std::make_shared<platform::UIViewController>(), false);
+        driver->settle();
+        navigation->popViewController(false);
+        driver->settle();
+        ASSERT_TRUE(waitForItems(*screen, c.ids.size()));
+        EXPECT_EQ(cursorsSent(), c.cursors);
+        EXPECT_EQ(idsOf(screen->feed.videos), c.ids);
+        EXPECT_TRUE(screen->isLoading) << "cursor 0 ended the feed";
+        navigation->popViewController(false);
+        driver->settle();
+    }
+    env.primary.faults().clear();
+}
+
 // A page of nine items or fewer is followed at once; one of ten waits for the trigger row. The first page
 // fills the screen, so the trigger row of the second lies below it.
 TEST_F(FeedPaging, aNextPageOfNineIsFollowedAtOnceAndOneOfTenWaits)
