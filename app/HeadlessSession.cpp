@@ -107,7 +107,8 @@ std::string HeadlessSession::usage()
            "  --exit-after-launch       end once the launch has ended: 0 at the tab frame, 3 at a popup,\n"
            "                            4 when --launch-timeout SECONDS (default 30) passed first\n"
            "  SIGUSR1 prints the screen; SIGINT and SIGTERM end the app. Wrong options or settings exit 2.\n"
-           "  One copy runs per data folder: a start on a folder that a running copy holds says so and exits 5.\n";
+           "  One copy runs per data folder and per cache folder: a start on a folder that a running copy holds\n"
+           "  says so and exits 5.\n";
 }
 
 std::optional<HeadlessSession::Options> HeadlessSession::parse(

@@ -41,7 +41,7 @@ public:
     static constexpr int reachedTabFrame = 0;
     static constexpr int stoppedAtPopup = 3;
     static constexpr int launchTimedOut = 4;
-    // The exit code of a start on a data folder that a running copy holds.
+    // The exit code of a start on a data or cache folder that a running copy holds.
     static constexpr int anotherCopyRunning = 5;
 
     // The options, or a message for the user when the command line is wrong.

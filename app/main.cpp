@@ -2,14 +2,17 @@
 // shows itself in a desktop window; without one (or with --headless) it prints its console lines and, on
 // request, a dump of its screen (see HeadlessSession).
 #include "app/AppClasses.h"
-#include "app/DataFolderLock.h"
+#include "app/FolderLock.h"
 #include "app/HeadlessSession.h"
 #include "platform/desktop/DesktopFrontEnd.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/UIApplication.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <vector>
 
 namespace {
 platform::DesktopFrontEnd::Script windowScript(const HeadlessSession::Options& options)
@@ -42,6 +45,42 @@ std::shared_ptr<platform::DesktopFrontEnd> chooseFrontEnd(
     }
     return std::make_shared<platform::DesktopFrontEnd>(argc, argv, windowScript(options));
 }
+
+bool sameFolderAsOneOf(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& others)
+{
+    std::error_code error; // a folder that does not exist yet is none of the others
+    return std::ranges::any_of(
+        others, [&](const auto& other) { return std::filesystem::equivalent(folder, other, error); });
+}
+
+// Holds the data and the cache folder for the process's life (the locks go into `held`); false when a running
+// copy holds one of them. A folder named for both is held once: a second lock of the same file would refuse
+// this very copy.
+bool holdFolders(std::vector<FolderLock>& held)
+{
+    const auto& settings = platform::Settings::shared();
+    const std::pair<std::filesystem::path, std::string> folders[] = {
+        { settings.dataDirectory(), "data folder" },
+        { settings.cacheDirectory(), "cache folder" },
+    };
+    std::vector<std::filesystem::path> taken;
+    for (const auto& [folder, role] : folders) {
+        if (sameFolderAsOneOf(folder, taken))
+            continue;
+        auto lock = FolderLock::take(folder, role);
+        if (!lock && lock.error().heldByAnotherCopy) {
+            std::cerr << lock.error().why << std::endl;
+            return false;
+        }
+        if (!lock) {
+            std::cerr << lock.error().why << ": running without holding the " << role << "." << std::endl;
+            continue;
+        }
+        held.push_back(std::move(lock.value()));
+        taken.push_back(folder);
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,13 +99,9 @@ int main(int argc, char** argv)
     if (!session.start(*options))
         return 2;
     // Taken before any window opens, and held until the process ends.
-    auto dataFolder = DataFolderLock::take(platform::Settings::shared().dataDirectory());
-    if (!dataFolder && dataFolder.error().heldByAnotherCopy) {
-        std::cerr << dataFolder.error().why << std::endl;
+    std::vector<FolderLock> heldFolders;
+    if (!holdFolders(heldFolders))
         return HeadlessSession::anotherCopyRunning;
-    }
-    if (!dataFolder)
-        std::cerr << dataFolder.error().why << ": running without holding the data folder." << std::endl;
     // Qt reads only its own options; the app's were read above.
     int qtArgc = 1;
     auto frontEnd = chooseFrontEnd(*options, qtArgc, argv);

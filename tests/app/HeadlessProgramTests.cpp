@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -162,6 +163,11 @@ protected:
     std::filesystem::path settingsFor(
         const std::string& baseURL, const nlohmann::json& changes = nlohmann::json::object())
     {
+        return settingsFor(scratch, baseURL, changes);
+    }
+    static std::filesystem::path settingsFor(const ScratchFolder& folder, const std::string& baseURL,
+        const nlohmann::json& changes, const std::string& name = "settings.json")
+    {
         std::ifstream shipped(platform::Settings::resourcesDirectory() / "settings.json");
         auto settings = nlohmann::json::parse(shipped);
         settings["primaryBaseURL"] = baseURL;
@@ -170,7 +176,7 @@ protected:
         settings["cacheDirectory"] = "cache";
         settings["picturesDirectory"] = "pictures";
         settings.update(changes);
-        const auto file = scratch / "settings.json";
+        const auto file = folder / name;
         std::ofstream(file) << settings.dump(2);
         return file;
     }
@@ -183,7 +189,8 @@ TEST_F(HeadlessProgram, helpAndWrongOptions)
     ProgramRun help(scratch, { "--help" });
     EXPECT_EQ(help.exitCode(10), 0);
     EXPECT_NE(help.out().find("usage: quorvi"), std::string::npos);
-    EXPECT_NE(help.out().find("a running copy holds says so and exits 5"), std::string::npos) << help.out();
+    EXPECT_NE(help.out().find("One copy runs per data folder and per cache folder"), std::string::npos) << help.out();
+    EXPECT_NE(help.out().find("says so and exits 5"), std::string::npos) << help.out();
 
     ProgramRun wrong(scratch, { "--verbose" });
     EXPECT_EQ(wrong.exitCode(10), 2);
@@ -302,48 +309,83 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
 }
 
 // A copy saving a video, held in its transfer by a slow backend, while a second copy is started on the same
-// data folder: the second one ends before its window opens, and the first one's video reaches the library.
+// data folder, or on another data folder with the same cache folder (the temporary working folder lies in
+// it): the second one ends before its window opens, and the first one's video reaches the library whole.
 TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
 {
     using namespace std::chrono_literals;
+    struct Case {
+        const char* folder;
+        nlohmann::json secondFolders;
+    };
+    const Case cases[] = {
+        { "data folder", nlohmann::json::object() },
+        { "cache folder", { { "dataDirectory", "data-2" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScratchFolder run;
+        devbackend::DevBackend backend;
+        ASSERT_TRUE(backend.start());
+        backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(5000ms));
+        auto folders = nlohmann::json { { "photoLibraryAuthorization", "authorized" } };
+        const auto settings = settingsFor(run, backend.baseURL(), folders);
+        folders.update(c.secondFolders);
+        const auto secondSettings = settingsFor(run, backend.baseURL(), folders, "second-settings.json");
+        const std::map<std::string, std::string> offscreen { { "QT_QPA_PLATFORM", "offscreen" } };
+        // The find field, the link, Find, then Save on the video's screen (points of the 375 x 812 window).
+        ProgramRun saving(run,
+            { "--settings", settings.string(), "--tap", "187,378@3", "--type",
+                "https://www.tiktok.com/@alice/video/7300000000000000001@3.3", "--tap", "187,453@3.6", "--tap",
+                "187,618@6.5" },
+            offscreen);
+        const auto videoRequest = [&] {
+            for (const auto& request : backend.requests(devbackend::Endpoint::media))
+                if (request.path == "/media/video.mp4")
+                    return std::optional(request);
+            return std::optional<devbackend::ReceivedRequest>();
+        };
+        for (int look = 0; look < 600 && !videoRequest(); ++look)
+            ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
+        ASSERT_TRUE(videoRequest()) << "the save did not start: " << saving.out() << saving.err();
+
+        const auto shot = run / "second.png";
+        ProgramRun second(
+            run, { "--settings", secondSettings.string(), "--screenshot", shot.string(), "--after", "1" }, offscreen);
+        EXPECT_EQ(second.exitCode(30), 5) << second.out() << second.err();
+        EXPECT_EQ(second.err(),
+            "Another copy of Quorvi is running on the " + std::string(c.folder) + " "
+                + (run / (c.secondFolders.empty() ? "data" : "cache")).string() + ".\n");
+        EXPECT_FALSE(std::filesystem::exists(shot)) << "the second copy's window was drawn";
+        ASSERT_EQ(videoRequest()->answerStatus, 0) << "the first copy's transfer ended before the second start";
+
+        for (int look = 0; look < 600 && filesIn(run / "pictures").empty(); ++look)
+            ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
+        const auto saved = filesIn(run / "pictures");
+        ASSERT_EQ(saved.size(), 1u) << saving.out() << saving.err();
+        EXPECT_EQ(std::filesystem::file_size(saved.front()),
+            std::filesystem::file_size(std::filesystem::path(QUORVI_DEVBACKEND_MEDIA_DIR) / "video.mp4"));
+        // A save whose working file was taken from under it fails its transfer and tries again, and that
+        // second try would land the file as well: only one transfer shows the first one went untouched.
+        std::vector<std::string> transfers;
+        for (const auto& request : backend.requests(devbackend::Endpoint::media))
+            transfers.push_back(request.path);
+        EXPECT_EQ(std::ranges::count(transfers, "/media/video.mp4"), 1) << testing::PrintToString(transfers);
+        saving.signal(SIGTERM);
+        EXPECT_EQ(saving.exitCode(20), 0) << saving.out() << saving.err();
+    }
+}
+
+// A folder named for both data and cache is held once: the copy does not refuse itself.
+TEST_F(HeadlessProgram, oneFolderForDataAndCacheIsHeldOnce)
+{
     devbackend::DevBackend backend;
     ASSERT_TRUE(backend.start());
-    backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(5000ms));
-    const auto settings = settingsFor(backend.baseURL(), { { "photoLibraryAuthorization", "authorized" } });
-    const std::map<std::string, std::string> offscreen { { "QT_QPA_PLATFORM", "offscreen" } };
-    // The find field, the link, Find, then Save on the video's screen (points of the 375 x 812 window).
-    ProgramRun saving(scratch,
-        { "--settings", settings.string(), "--tap", "187,378@3", "--type",
-            "https://www.tiktok.com/@alice/video/7300000000000000001@3.3", "--tap", "187,453@3.6", "--tap",
-            "187,618@6.5" },
-        offscreen);
-    const auto videoRequest = [&] {
-        for (const auto& request : backend.requests(devbackend::Endpoint::media))
-            if (request.path == "/media/video.mp4")
-                return std::optional(request);
-        return std::optional<devbackend::ReceivedRequest>();
-    };
-    for (int look = 0; look < 600 && !videoRequest(); ++look)
-        ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
-    ASSERT_TRUE(videoRequest()) << "the save did not start: " << saving.out() << saving.err();
-
-    const auto shot = scratch / "second.png";
-    ProgramRun second(
-        scratch, { "--settings", settings.string(), "--screenshot", shot.string(), "--after", "1" }, offscreen);
-    EXPECT_EQ(second.exitCode(30), 5) << second.out() << second.err();
-    EXPECT_NE(second.err().find("Another copy of Quorvi is running on the data folder"), std::string::npos)
-        << second.err();
-    EXPECT_FALSE(std::filesystem::exists(shot)) << "the second copy's window was drawn";
-    ASSERT_EQ(videoRequest()->answerStatus, 0) << "the first copy's transfer ended before the second start";
-
-    for (int look = 0; look < 600 && filesIn(scratch / "pictures").empty(); ++look)
-        ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
-    const auto saved = filesIn(scratch / "pictures");
-    ASSERT_EQ(saved.size(), 1u) << saving.out() << saving.err();
-    EXPECT_EQ(std::filesystem::file_size(saved.front()),
-        std::filesystem::file_size(std::filesystem::path(QUORVI_DEVBACKEND_MEDIA_DIR) / "video.mp4"));
-    saving.signal(SIGTERM);
-    EXPECT_EQ(saving.exitCode(20), 0) << saving.out() << saving.err();
+    ProgramRun run(scratch,
+        { "--settings", settingsFor(backend.baseURL(), { { "cacheDirectory", "./data" } }).string(),
+            "--exit-after-launch" });
+    EXPECT_EQ(run.exitCode(30), 0) << run.out() << run.err();
+    EXPECT_EQ(run.err(), "");
 }
 
 // Closing the window, as a window manager's close button does, ends the program as quitting does.

@@ -1,4 +1,4 @@
-#include "app/DataFolderLock.h"
+#include "app/FolderLock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,12 +8,14 @@
 
 using platform::unexpected;
 
-platform::Expected<DataFolderLock, DataFolderLock::Refusal> DataFolderLock::take(const std::filesystem::path& folder)
+platform::Expected<FolderLock, FolderLock::Refusal> FolderLock::take(
+    const std::filesystem::path& folder, const std::string& role)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return unexpected(Refusal { false, "cannot make the data folder " + folder.string() + ": " + error.message() });
+        return unexpected(
+            Refusal { false, "cannot make the " + role + " " + folder.string() + ": " + error.message() });
     // Close-on-exec: a program the app runs (a mail program) must not hold the folder after the app has ended.
     const auto file = folder / fileName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -24,19 +26,19 @@ platform::Expected<DataFolderLock, DataFolderLock::Refusal> DataFolderLock::take
         ::close(fd);
         if (number == EWOULDBLOCK)
             return unexpected(
-                Refusal { true, "Another copy of Quorvi is running on the data folder " + folder.string() + "." });
+                Refusal { true, "Another copy of Quorvi is running on the " + role + " " + folder.string() + "." });
         return unexpected(Refusal { false, "cannot lock " + file.string() + ": " + std::strerror(number) });
     }
-    return DataFolderLock(fd);
+    return FolderLock(fd);
 }
 
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
+FolderLock::FolderLock(FolderLock&& other) noexcept
     : fd_(other.fd_)
 {
     other.fd_ = -1;
 }
 
-DataFolderLock::~DataFolderLock()
+FolderLock::~FolderLock()
 {
     if (fd_ >= 0)
         ::close(fd_);
