@@ -144,6 +144,7 @@ bool UITextField::becomeFirstResponder()
     editing_ = true;
     auto end = characterCount(text_);
     selection_ = UITextRange { end, end };
+    textScroll_ = 0;
     placeSideViews();
     sendActions(UIControlEvents::editingDidBegin);
     if (auto d = delegate_.lock())
@@ -159,6 +160,7 @@ bool UITextField::resignFirstResponder()
         return false;
     editing_ = false;
     selection_.reset();
+    textScroll_ = 0;
     if (auto w = window())
         w->clearFirstResponder(this);
     placeSideViews();
