@@ -66,16 +66,19 @@ protected:
         CGRect f = frameInWindow(view);
         return at({ f.midX(), f.midY() });
     }
-    void drag(QPoint from, QPoint to)
+    void drag(QPoint from, QPoint to) { dragThrough({ from, to }); }
+    // A press at the first point, moves in steps through the others, a release at the last.
+    void dragThrough(std::initializer_list<QPoint> points)
     {
-        QTest::mousePress(phone.get(), Qt::LeftButton, {}, from);
+        QTest::mousePress(phone.get(), Qt::LeftButton, {}, *points.begin());
         const int steps = 8;
-        for (int i = 1; i <= steps; ++i) {
-            QPoint p = from + (to - from) * i / steps;
-            QMouseEvent move(QEvent::MouseMove, p, phone->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(phone.get(), &move);
-        }
-        QTest::mouseRelease(phone.get(), Qt::LeftButton, {}, to);
+        for (auto from = points.begin(), to = from + 1; to != points.end(); ++from, ++to)
+            for (int i = 1; i <= steps; ++i) {
+                QPoint p = *from + (*to - *from) * i / steps;
+                QMouseEvent move(QEvent::MouseMove, p, phone->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+                QApplication::sendEvent(phone.get(), &move);
+            }
+        QTest::mouseRelease(phone.get(), Qt::LeftButton, {}, *(points.end() - 1));
         driver->settle();
     }
 
@@ -461,10 +464,16 @@ TEST_F(LinkFieldWindowTest, aClickPutsTheCaretOnTheCharacterUnderThePointerAndSc
     const struct {
         const char* where;
         double across; // of the shown text's width, from its left edge
-    } cases[] = { { "the middle", 0.5 }, { "near the left edge", 0.04 }, { "a third in", 0.33 },
-        { "near the right edge", 0.96 } };
+        bool setFromCode; // put in once editing began, as the find screen's Paste button does, not by keys
+    } cases[] = { { "the middle", 0.5, false }, { "near the left edge", 0.04, false }, { "a third in", 0.33, false },
+        { "near the right edge", 0.96, false }, { "the middle of a text set from code", 0.5, true } };
     for (const auto& c : cases) {
-        key(Qt::Key_End);
+        if (c.setFromCode) {
+            key(Qt::Key_Escape);
+            QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+            field->setText(std::string(link));
+        } else
+            key(Qt::Key_End);
         const QRectF box = shown().textRect();
         const double scroll = shown().scroll();
         const double x = wholeX(box.left() + c.across * box.width());
@@ -503,13 +512,20 @@ TEST_F(LinkFieldWindowTest, aDragSelectsTheCharactersPassedOverAndShiftGrowsThem
     key(Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(selection(), Span(from, length));
     EXPECT_TRUE(inSight(caretX()));
-    // A drag out past the box's left edge goes on selecting what was hidden there, and brings it into sight.
+    // A drag out past the box's left edge goes on selecting what was hidden there, and brings it into sight;
+    // back in the box, the text stays where the drag brought it.
     key(Qt::Key_End);
+    const double y = frameInWindow(*field).midY();
     const std::size_t leftmostShown = gapUnder(shown().textRect().left());
-    drag(at({ 280, frameInWindow(*field).midY() }), at({ fieldLeft + 2, frameInWindow(*field).midY() }));
+    drag(at({ 280, y }), at({ fieldLeft + 2, y }));
     EXPECT_EQ(selection().second, from);
     EXPECT_LT(selection().first, leftmostShown);
     EXPECT_TRUE(inSight(caretX()));
+    key(Qt::Key_End);
+    dragThrough({ at({ 280, y }), at({ fieldLeft + 2, y }), at({ 200, y }) });
+    EXPECT_LT(shown().scroll(), scroll);
+    EXPECT_EQ(caret(), gapUnder(200 - fieldLeft)) << "the caret under the pointer where the drag ended";
+    EXPECT_EQ(selection().second, from);
     // In a field not editing, which shows its start, a drag selects what it passed over there.
     key(Qt::Key_Escape);
     const std::size_t start = gapUnder(200 - fieldLeft), end = gapUnder(120 - fieldLeft);
