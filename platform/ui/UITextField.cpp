@@ -144,7 +144,6 @@ bool UITextField::becomeFirstResponder()
     editing_ = true;
     auto end = characterCount(text_);
     selection_ = UITextRange { end, end };
-    textScroll_ = 0;
     placeSideViews();
     sendActions(UIControlEvents::editingDidBegin);
     if (auto d = delegate_.lock())
@@ -160,7 +159,6 @@ bool UITextField::resignFirstResponder()
         return false;
     editing_ = false;
     selection_.reset();
-    textScroll_ = 0;
     if (auto w = window())
         w->clearFirstResponder(this);
     placeSideViews();

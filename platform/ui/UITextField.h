@@ -59,9 +59,9 @@ public:
     // The caret's end of the selection; absent while the field is not editing.
     std::optional<std::size_t> caretPosition() const;
 
-    // How far a front end that draws the field has moved its text left, in points: view state it keeps from
-    // the text as it measures it, so that the text moves only when the caret would leave the box and a click
-    // lands on the character that showed under it. Beginning and ending editing set it back to none.
+    // How far a front end that draws the field has moved its text left while editing, in points: view state it
+    // keeps from the text as it measures it, so that the text moves only when the caret would leave the box and
+    // a click lands on the character that showed under it. A field not editing shows its start.
     double textScroll() const { return textScroll_; }
     void setTextScroll(double scroll) { textScroll_ = scroll; }
 
