@@ -87,7 +87,7 @@ void TouchTranslator::press(CGPoint point)
     drag_ = Drag::pending;
     hit_ = window_->hitTest(point);
     field_.reset();
-    // Measured as the field shows now, before a tap moves its text.
+    // Measured as the field shows now, before a tap begins its editing or moves its caret.
     for (auto v = hit_.lock(); v; v = v->superview())
         if (auto field = std::dynamic_pointer_cast<UITextField>(v)) {
             if (field->isEnabled()) {
