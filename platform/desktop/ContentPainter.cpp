@@ -267,7 +267,8 @@ void ContentPainter::paintCaret(const UITextField& field, const QRectF& rect)
     const QFontMetricsF& metrics = FontBook::shared().metrics(field.font());
     const double x = geometry.xOfCharacter(selection ? selection->end : characterCount(field.text()));
     painter_.fillRect(
-        QRectF(x, geometry.textRect().center().y() - metrics.height() / 2, 2, metrics.height()), QColor(0, 122, 255));
+        QRectF(x, geometry.textRect().center().y() - metrics.height() / 2, FieldGeometry::caretWidth, metrics.height()),
+        QColor(0, 122, 255));
 }
 
 void ContentPainter::paintSpinner(const QRectF& rect)

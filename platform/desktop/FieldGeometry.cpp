@@ -17,12 +17,26 @@ FieldGeometry::FieldGeometry(const UITextField& field, const QRectF& rect)
         textRect_.setLeft(std::max(textRect_.left(), left->frame().maxX()));
     if (auto right = field.rightView(); right && right->superview() && !right->isHidden())
         textRect_.setRight(std::min(textRect_.right(), right->frame().minX()));
-    if (field.isEditing()) {
-        const std::string& text = field.text();
-        const std::size_t caret = field.caretPosition().value_or(characterCount(text));
-        const double caretX = textWidth(field.font(), text.substr(0, byteOffsetOfCharacter(text, caret)));
-        scroll_ = std::max(0.0, caretX - textRect_.width() + 2);
-    }
+    if (field.isEditing())
+        scroll_ = scrollShowingCaret(field.textScroll());
+}
+
+double FieldGeometry::scrollShowingCaret(double kept) const
+{
+    const std::size_t count = characterCount(field_.text());
+    const double caretX = widthBefore(field_.caretPosition().value_or(count));
+    const double room = textRect_.width() - caretWidth;
+    // A text made shorter or a field made wider leaves no room after the text's end.
+    double scroll = std::min(kept, widthBefore(count) - room);
+    // The text moves only when the caret would leave the box, and only as far as brings it back to the edge.
+    scroll = std::max(std::min(scroll, caretX), caretX - room);
+    return std::max(scroll, 0.0);
+}
+
+double FieldGeometry::widthBefore(std::size_t index) const
+{
+    const std::string& text = field_.text();
+    return textWidth(field_.font(), text.substr(0, byteOffsetOfCharacter(text, index)));
 }
 
 double FieldGeometry::textWidth(const UIFont& font, const std::string& text)
@@ -30,11 +44,7 @@ double FieldGeometry::textWidth(const UIFont& font, const std::string& text)
     return FontBook::shared().metrics(font).horizontalAdvance(QString::fromStdString(text));
 }
 
-double FieldGeometry::xOfCharacter(std::size_t index) const
-{
-    const std::string& text = field_.text();
-    return textRect_.left() + textWidth(field_.font(), text.substr(0, byteOffsetOfCharacter(text, index))) - scroll_;
-}
+double FieldGeometry::xOfCharacter(std::size_t index) const { return textRect_.left() + widthBefore(index) - scroll_; }
 
 std::size_t FieldGeometry::characterAt(double x) const
 {

@@ -10,10 +10,15 @@ class UIFont;
 class UITextField;
 
 // Where a text field's characters lie, in the field's own coordinates, as the window draws them: the text
-// sits between the side views that show, moved left while editing so the caret stays in sight. Painting and
+// sits between the side views that show. While editing, the text is moved left by the scroll the field keeps
+// (`UITextField::textScroll`), moved further only as far as it takes to show the caret's end of the selection,
+// and never so far that room is left after the text's end; a field not editing shows its start. Painting and
 // pointing at a character (a click puts the caret there, a drag selects) use the same answer.
 class FieldGeometry {
 public:
+    // How wide the caret is drawn; the text leaves it this much room at the right edge.
+    static constexpr double caretWidth = 2;
+
     FieldGeometry(const UITextField& field, const QRectF& rect);
 
     const QRectF& textRect() const { return textRect_; }
@@ -27,6 +32,10 @@ public:
     static double textWidth(const UIFont& font, const std::string& text);
 
 private:
+    // The width of the text before character `index`.
+    double widthBefore(std::size_t index) const;
+    double scrollShowingCaret(double kept) const;
+
     const UITextField& field_;
     QRectF textRect_;
     double scroll_ = 0;

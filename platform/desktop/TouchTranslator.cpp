@@ -38,6 +38,25 @@ std::shared_ptr<UITextField> focusedField(const UIWindow& window)
     return field && field->isEditing() ? field : nullptr;
 }
 
+FieldGeometry geometryOf(const UITextField& field)
+{
+    const CGRect b = field.bounds();
+    return FieldGeometry(field, QRectF(0, 0, b.width(), b.height()));
+}
+
+// The field keeps the scroll it shows now, before a key or the pointer changes it: its text then moves from
+// there only as far as the caret needs, whatever changed it from code in between.
+void keepShownScroll(UITextField& field) { field.setTextScroll(geometryOf(field).scroll()); }
+
+// The focused field, ready for a key to change it.
+std::shared_ptr<UITextField> editedField(const UIWindow& window)
+{
+    auto field = focusedField(window);
+    if (field)
+        keepShownScroll(*field);
+    return field;
+}
+
 UITextRange selectionOf(const UITextField& field)
 {
     auto count = characterCount(field.text());
@@ -68,11 +87,12 @@ void TouchTranslator::press(CGPoint point)
     drag_ = Drag::pending;
     hit_ = window_->hitTest(point);
     field_.reset();
-    // Measured as the field shows now, before a tap moves its text.
+    // Measured as the field shows now, before a tap begins its editing or moves its caret.
     for (auto v = hit_.lock(); v; v = v->superview())
         if (auto field = std::dynamic_pointer_cast<UITextField>(v)) {
             if (field->isEnabled()) {
                 field_ = field;
+                keepShownScroll(*field);
                 fieldAnchor_ = fieldCharacterAt(*field, point);
             }
             break;
@@ -82,9 +102,7 @@ void TouchTranslator::press(CGPoint point)
 
 std::size_t TouchTranslator::fieldCharacterAt(const UITextField& field, CGPoint point) const
 {
-    const CGPoint local = window_->convertPointToView(point, &field);
-    const CGRect b = field.bounds();
-    return FieldGeometry(field, QRectF(0, 0, b.width(), b.height())).characterAt(local.x);
+    return geometryOf(field).characterAt(window_->convertPointToView(point, &field).x);
 }
 
 void TouchTranslator::selectTo(CGPoint point)
@@ -92,6 +110,7 @@ void TouchTranslator::selectTo(CGPoint point)
     auto field = field_.lock();
     if (!field || !field->isEditing())
         return;
+    keepShownScroll(*field);
     field->selectFrom(fieldAnchor_, fieldCharacterAt(*field, point));
 }
 
@@ -117,8 +136,9 @@ void TouchTranslator::beginDrag(CGPoint point)
     drag_ = Drag::nothing;
     // A drag across a field selects its text from where it began, as a finger held in a field does.
     if (auto field = field_.lock(); field && horizontal_) {
-        if (!field->isEditing())
-            field->becomeFirstResponder();
+        // A field that begins editing here keeps showing its start, where the drag began, not its end.
+        if (!field->isEditing() && field->becomeFirstResponder())
+            field->setSelectedTextRange(UITextRange { fieldAnchor_, fieldAnchor_ });
         drag_ = Drag::select;
         return;
     }
@@ -241,7 +261,7 @@ void TouchTranslator::deliverTap(const std::shared_ptr<UIView>& hit, CGPoint poi
 
 bool TouchTranslator::typeText(const std::string& text)
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     if (!field)
         return false;
     // One character at a time, as keys are pressed.
@@ -253,13 +273,13 @@ bool TouchTranslator::typeText(const std::string& text)
 
 bool TouchTranslator::backspace()
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     return field && (field->deleteBackward() || true);
 }
 
 bool TouchTranslator::deleteForward()
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     return field && (field->deleteForward() || true);
 }
 
@@ -284,7 +304,7 @@ bool TouchTranslator::escape()
 
 bool TouchTranslator::selectAll()
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     if (!field)
         return false;
     field->setSelectedTextRange(UITextRange { 0, characterCount(field->text()) });
@@ -304,7 +324,7 @@ std::optional<std::string> TouchTranslator::selectedText() const
 
 std::optional<std::string> TouchTranslator::cutSelection()
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     auto selected = selectedText();
     // With a selection, deleting backwards removes exactly it, through the delegate and the editing events.
     if (!field || !selected || !field->deleteBackward())
@@ -321,7 +341,7 @@ void TouchTranslator::placeCaret(UITextField& field, std::size_t at, bool extend
 
 bool TouchTranslator::moveCaret(int by, bool extend)
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     if (!field)
         return false;
     const UITextRange range = selectionOf(*field);
@@ -338,7 +358,7 @@ bool TouchTranslator::moveCaret(int by, bool extend)
 
 bool TouchTranslator::moveCaretToEdge(bool toEnd, bool extend)
 {
-    auto field = focusedField(*window_);
+    auto field = editedField(*window_);
     if (!field)
         return false;
     placeCaret(*field, toEnd ? characterCount(field->text()) : 0, extend);

@@ -59,6 +59,12 @@ public:
     // The caret's end of the selection; absent while the field is not editing.
     std::optional<std::size_t> caretPosition() const;
 
+    // How far a front end that draws the field has moved its text left while editing, in points: view state it
+    // keeps from the text as it measures it, so that the text moves only when the caret would leave the box and
+    // a click lands on the character that showed under it. A field not editing shows its start.
+    double textScroll() const { return textScroll_; }
+    void setTextScroll(double scroll) { textScroll_ = scroll; }
+
     std::shared_ptr<UIView> leftView() const { return leftView_; }
     void setLeftView(std::shared_ptr<UIView> view);
     UITextFieldViewMode leftViewMode() const { return leftMode_; }
@@ -104,6 +110,7 @@ private:
     std::weak_ptr<UITextFieldDelegate> delegate_;
     std::optional<UITextRange> selection_;
     bool caretAtStart_ = false;
+    double textScroll_ = 0;
     std::shared_ptr<UIView> leftView_, rightView_;
     UITextFieldViewMode leftMode_ = UITextFieldViewMode::never, rightMode_ = UITextFieldViewMode::never;
     UITextAutocapitalizationType autocapitalization_ = UITextAutocapitalizationType::sentences;

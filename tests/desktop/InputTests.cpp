@@ -3,6 +3,7 @@
 #include "platform/desktop/FieldGeometry.h"
 #include "platform/desktop/FontBook.h"
 #include "platform/desktop/PhoneWindow.h"
+#include "platform/ui/TextCharacters.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDelegate.h"
@@ -65,16 +66,19 @@ protected:
         CGRect f = frameInWindow(view);
         return at({ f.midX(), f.midY() });
     }
-    void drag(QPoint from, QPoint to)
+    void drag(QPoint from, QPoint to) { dragThrough({ from, to }); }
+    // A press at the first point, moves in steps through the others, a release at the last.
+    void dragThrough(std::initializer_list<QPoint> points)
     {
-        QTest::mousePress(phone.get(), Qt::LeftButton, {}, from);
+        QTest::mousePress(phone.get(), Qt::LeftButton, {}, *points.begin());
         const int steps = 8;
-        for (int i = 1; i <= steps; ++i) {
-            QPoint p = from + (to - from) * i / steps;
-            QMouseEvent move(QEvent::MouseMove, p, phone->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(phone.get(), &move);
-        }
-        QTest::mouseRelease(phone.get(), Qt::LeftButton, {}, to);
+        for (auto from = points.begin(), to = from + 1; to != points.end(); ++from, ++to)
+            for (int i = 1; i <= steps; ++i) {
+                QPoint p = *from + (*to - *from) * i / steps;
+                QMouseEvent move(QEvent::MouseMove, p, phone->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+                QApplication::sendEvent(phone.get(), &move);
+            }
+        QTest::mouseRelease(phone.get(), Qt::LeftButton, {}, *(points.end() - 1));
         driver->settle();
     }
 
@@ -92,12 +96,89 @@ protected:
     }
 };
 
+// A field shaped as the find screen's: insets at both ends, a post link wider than the text between them.
+class LinkFieldScreen : public UIViewController {
+public:
+    std::shared_ptr<UITextField> field;
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(UIColor::white());
+        field = std::make_shared<UITextField>();
+        field->setFrame({ 32, 100, 311, 54 });
+        field->setFont(UIFont::systemFont(15));
+        field->setLeftView(std::make_shared<UIView>(CGRect { 0, 0, 44, 54 }));
+        field->setLeftViewMode(UITextFieldViewMode::always);
+        field->setRightView(std::make_shared<UIView>(CGRect { 0, 0, 58, 54 }));
+        field->setRightViewMode(UITextFieldViewMode::always);
+        view()->addSubview(field);
+    }
+};
+
 class TableWindowTest : public WindowTest<TableScreen> {
 protected:
     TableWindowTest()
         : WindowTest(std::make_shared<TableScreen>(10000))
     {
     }
+};
+
+// The link pasted into the focused field, and the field as the window shows it, measured as it draws it.
+class LinkFieldWindowTest : public WindowTest<LinkFieldScreen> {
+protected:
+    static constexpr const char* link
+        = "https://www.tiktok.com/@some.creator.name/video/7312345678901234567?is_from_webapp=1&sender_device=pc";
+
+    LinkFieldWindowTest()
+        : WindowTest(std::make_shared<LinkFieldScreen>())
+    {
+        field = screen->field;
+        QGuiApplication::clipboard()->setText(link);
+        QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+        key(Qt::Key_V, Qt::ControlModifier);
+    }
+    FieldGeometry shown() const
+    {
+        const CGRect b = field->bounds();
+        return FieldGeometry(*field, QRectF(0, 0, b.width(), b.height()));
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(phone.get(), key, modifiers); }
+    std::size_t caret() const { return field->caretPosition().value_or(999); }
+    double caretX() const { return shown().xOfCharacter(caret()); }
+    // The selection's start and end, printed readably when a check fails.
+    using Span = std::pair<std::size_t, std::size_t>;
+    Span selection() const
+    {
+        const auto range = field->selectedTextRange().value_or(UITextRange { 999, 999 });
+        return { range.start, range.end };
+    }
+    // The field's x nearest `x` that lies on a whole point of the window, where a click lands exactly.
+    double wholeX(double x) const
+    {
+        const double left = frameInWindow(*field).minX();
+        return std::round(left + x) - left;
+    }
+    QPoint atFieldX(double x)
+    {
+        const CGRect frame = frameInWindow(*field);
+        return at({ frame.minX() + x, frame.midY() });
+    }
+    // The gap a pointer at field x `x` is nearest, found from the characters' boxes as they show.
+    std::size_t gapUnder(double x) const
+    {
+        const FieldGeometry geometry = shown();
+        std::size_t c = 0;
+        while (c + 1 < characterCount(field->text()) && geometry.xOfCharacter(c + 1) <= x)
+            ++c;
+        return x - geometry.xOfCharacter(c) < geometry.xOfCharacter(c + 1) - x ? c : c + 1;
+    }
+    bool inSight(double x) const
+    {
+        const QRectF box = shown().textRect();
+        return x >= box.left() - 0.01 && x + FieldGeometry::caretWidth <= box.right() + 0.01;
+    }
+
+    std::shared_ptr<UITextField> field;
+    const std::size_t length = std::string(link).size();
 };
 } // namespace
 
@@ -336,6 +417,171 @@ TEST_F(ButtonWindowTest, aClickPlacesTheCaretAndADragSelects)
     drag(gapAfter("aYbcXde"), gapAfter("aY"));
     QTest::keyClick(phone.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "bcXde");
+}
+
+// The arrows move the caret through the text that shows; the text moves only when the caret would leave the
+// box, and only as far as brings it back to the edge.
+TEST_F(LinkFieldWindowTest, theArrowsMoveTheCaretAcrossTheShownTextAndScrollOnlyAtTheEdges)
+{
+    key(Qt::Key_End);
+    const QRectF box = shown().textRect();
+    const double endScroll = shown().scroll();
+    ASSERT_GT(endScroll, 0) << "the link is wider than the field";
+    EXPECT_NEAR(caretX() + FieldGeometry::caretWidth, box.right(), 0.01) << "End shows the caret at the right edge";
+    std::size_t shownBeforeTheEnd = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        shownBeforeTheEnd += shown().xOfCharacter(i) >= box.left() ? 1 : 0;
+    std::size_t pressesInPlace = 0;
+    for (std::size_t at = length; at > 0; --at) {
+        const double x = caretX(), scroll = shown().scroll();
+        const double width = shown().xOfCharacter(at) - shown().xOfCharacter(at - 1);
+        key(Qt::Key_Left);
+        ASSERT_EQ(caret(), at - 1);
+        const double wouldBe = x - width;
+        if (wouldBe >= box.left())
+            ++pressesInPlace;
+        ASSERT_NEAR(caretX(), std::max(wouldBe, box.left()), 0.01)
+            << "the caret moves one character's width, and no further than the left edge; at " << at - 1;
+        ASSERT_NEAR(shown().scroll(), scroll - std::max(0.0, box.left() - wouldBe), 0.01)
+            << "the text moves only by what the caret would pass the edge; at " << at - 1;
+    }
+    EXPECT_EQ(pressesInPlace, shownBeforeTheEnd) << "the caret walks every gap that showed before the text moves";
+    EXPECT_GT(pressesInPlace, 15u);
+    EXPECT_EQ(shown().scroll(), 0);
+    for (std::size_t at = 0; at < length; ++at) {
+        const double x = caretX();
+        const double width = shown().xOfCharacter(at + 1) - shown().xOfCharacter(at);
+        key(Qt::Key_Right);
+        ASSERT_NEAR(caretX(), std::min(x + width, box.right() - FieldGeometry::caretWidth), 0.01) << "at " << at + 1;
+    }
+    EXPECT_NEAR(shown().scroll(), endScroll, 0.01) << "back at the end, the text shows as End showed it";
+}
+
+// A click puts the caret in the gap nearest the pointer, as the text shows, and moves no text; a second click at
+// the same spot changes nothing.
+TEST_F(LinkFieldWindowTest, aClickPutsTheCaretOnTheCharacterUnderThePointerAndScrollsNothing)
+{
+    const struct {
+        const char* where;
+        double across; // of the shown text's width, from its left edge
+        bool setFromCode; // put in once editing began, as the find screen's Paste button does, not by keys
+    } cases[] = { { "the middle", 0.5, false }, { "near the left edge", 0.04, false }, { "a third in", 0.33, false },
+        { "near the right edge", 0.96, false }, { "the middle of a text set from code", 0.5, true } };
+    for (const auto& c : cases) {
+        if (c.setFromCode) {
+            key(Qt::Key_Escape);
+            QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
+            field->setText(std::string(link));
+        } else
+            key(Qt::Key_End);
+        const QRectF box = shown().textRect();
+        const double scroll = shown().scroll();
+        const double x = wholeX(box.left() + c.across * box.width());
+        const std::size_t under = gapUnder(x);
+        for (int click = 1; click <= 2; ++click) {
+            QTest::mouseClick(phone.get(), Qt::LeftButton, {}, atFieldX(x));
+            EXPECT_EQ(caret(), under) << c.where << ", click " << click;
+            EXPECT_NEAR(shown().scroll(), scroll, 0.01) << c.where << ", click " << click;
+            EXPECT_NEAR(caretX(), x, 10) << c.where << ", click " << click << ": the caret shows under the pointer";
+        }
+    }
+}
+
+// A drag selects the characters it passes over; Shift with the arrows, Home and End then grows the selection at
+// its moving end, which stays in sight.
+TEST_F(LinkFieldWindowTest, aDragSelectsTheCharactersPassedOverAndShiftGrowsThemInSight)
+{
+    key(Qt::Key_End);
+    const double scroll = shown().scroll();
+    const double fieldLeft = frameInWindow(*field).minX();
+    const std::size_t from = gapUnder(280 - fieldLeft), to = gapUnder(200 - fieldLeft);
+    ASSERT_GT(from, to + 5);
+    drag(at({ 280, frameInWindow(*field).midY() }), at({ 200, frameInWindow(*field).midY() }));
+    EXPECT_EQ(selection(), Span(to, from)) << "exactly the characters between 280 and 200";
+    EXPECT_EQ(caret(), to);
+    EXPECT_NEAR(shown().scroll(), scroll, 0.01);
+    for (int i = 1; i <= 5; ++i) {
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(selection(), Span(to - i, from));
+        EXPECT_TRUE(inSight(caretX())) << "the moving end shows after " << i << " presses";
+        EXPECT_TRUE(inSight(shown().xOfCharacter(from))) << "the selection's other end stays in sight";
+    }
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), Span(0, from));
+    EXPECT_EQ(shown().scroll(), 0) << "the start shows";
+    key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), Span(from, length));
+    EXPECT_TRUE(inSight(caretX()));
+    // A drag out past the box's left edge goes on selecting what was hidden there, and brings it into sight;
+    // back in the box, the text stays where the drag brought it.
+    key(Qt::Key_End);
+    const double y = frameInWindow(*field).midY();
+    const std::size_t leftmostShown = gapUnder(shown().textRect().left());
+    drag(at({ 280, y }), at({ fieldLeft + 2, y }));
+    EXPECT_EQ(selection().second, from);
+    EXPECT_LT(selection().first, leftmostShown);
+    EXPECT_TRUE(inSight(caretX()));
+    key(Qt::Key_End);
+    dragThrough({ at({ 280, y }), at({ fieldLeft + 2, y }), at({ 200, y }) });
+    EXPECT_LT(shown().scroll(), scroll);
+    EXPECT_EQ(caret(), gapUnder(200 - fieldLeft)) << "the caret under the pointer where the drag ended";
+    EXPECT_EQ(selection().second, from);
+    // In a field not editing, which shows its start, a drag selects what it passed over there.
+    key(Qt::Key_Escape);
+    const std::size_t start = gapUnder(200 - fieldLeft), end = gapUnder(120 - fieldLeft);
+    drag(at({ 200, frameInWindow(*field).midY() }), at({ 120, frameInWindow(*field).midY() }));
+    EXPECT_EQ(selection(), Span(end, start));
+    EXPECT_EQ(shown().scroll(), 0);
+}
+
+// Typing at the end keeps the caret at the right edge; a text made shorter, a field made wider or the end of
+// editing leaves no empty room after the text.
+TEST_F(LinkFieldWindowTest, editsAndResizesKeepTheTextAgainstTheRightEdgeAndTheEndOfEditingShowsTheStart)
+{
+    const QRectF box = shown().textRect();
+    auto endAtRightEdge = [&] { return shown().xOfCharacter(length) + FieldGeometry::caretWidth; };
+    for (const char* typed : { "&", "x", "y" }) {
+        const double scroll = shown().scroll();
+        QTest::keyClicks(phone.get(), typed);
+        EXPECT_NEAR(caretX() + FieldGeometry::caretWidth, box.right(), 0.01) << "typed " << typed;
+        EXPECT_GT(shown().scroll(), scroll);
+    }
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Backspace);
+    EXPECT_NEAR(caretX() + FieldGeometry::caretWidth, box.right(), 0.01) << "the text slides right as it shortens";
+    for (int i = 0; i < 12; ++i)
+        key(Qt::Key_Left);
+    const double caretBefore = caretX();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(field->text().size(), length - 1);
+    EXPECT_NEAR(shown().xOfCharacter(length - 1) + FieldGeometry::caretWidth, box.right(), 0.01)
+        << "no room is left after the text's end";
+    EXPECT_GT(caretX(), caretBefore) << "the text before the caret moves right to fill the room";
+
+    field->setText(std::string(link));
+    key(Qt::Key_Left); // the caret off the end, in sight
+    const double scroll = shown().scroll();
+    field->setFrame({ 32, 100, 351, 54 });
+    driver->settle();
+    EXPECT_NEAR(endAtRightEdge(), shown().textRect().right(), 0.01) << "a wider field shows more, no empty room";
+    EXPECT_LT(shown().scroll(), scroll);
+    field->setFrame({ 32, 100, 160, 54 });
+    driver->settle();
+    EXPECT_TRUE(inSight(caretX())) << "a narrower field keeps the caret in sight";
+    field->setFrame({ 32, 100, 311, 54 });
+    driver->settle();
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(shown().scroll(), 0) << "a field not editing shows its start";
+    EXPECT_EQ(shown().xOfCharacter(0), box.left());
+    const double x = wholeX(box.left() + 30);
+    const std::size_t under = gapUnder(x);
+    QTest::mouseClick(phone.get(), Qt::LeftButton, {}, atFieldX(x));
+    EXPECT_EQ(caret(), under) << "a click into the field lands on the text as it showed";
+    EXPECT_EQ(shown().scroll(), 0);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(phone.get(), "x");
+    EXPECT_EQ(shown().scroll(), 0) << "a text that fits shows whole";
 }
 
 namespace {
