@@ -3,7 +3,6 @@
 #include "platform/foundation/HTTPClient.h"
 #include "tests/support/BackendEnvironment.h"
 
-#include <algorithm>
 #include <chrono>
 
 bool waitUntilSettled(BackendEnvironment& env, const std::function<void()>& eachTurn, double horizon, double bound)
@@ -23,7 +22,7 @@ bool waitUntilSettled(BackendEnvironment& env, const std::function<void()>& each
         // The clock stands while anything is on its way: an answer arrives before a timer of the app fires,
         // as it does in the running app, where answers take milliseconds and timers a good part of a second.
         const double left = std::chrono::duration<double>(giveUp - std::chrono::steady_clock::now()).count();
-        if (!loop.runUntil(quiet, std::max(0.0, left), false))
+        if (left <= 0 || !loop.runUntil(quiet, left, false))
             return false;
         const double next = loop.nextTimerDeadline();
         if (next < 0 || next > until)
