@@ -302,39 +302,46 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
 }
 
 // A copy saving a video, held in its transfer by a slow backend, while a second copy is started on the same
-// data folder: the second one ends before its window opens, and the first one's video reaches the library.
+// data folder to save a photo: the second one ends before its window opens, and the first one's video reaches
+// the library from its one transfer. A second copy that ran would empty the working folders under that
+// transfer when its own save starts, and the first copy would have to ask for its video again.
 TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
 {
     using namespace std::chrono_literals;
     devbackend::DevBackend backend;
     ASSERT_TRUE(backend.start());
-    backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(5000ms));
+    // Long enough for a second copy to reach its own save while the first copy's video is on its way.
+    backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(12000ms));
     const auto settings = settingsFor(backend.baseURL(), { { "photoLibraryAuthorization", "authorized" } });
     const std::map<std::string, std::string> offscreen { { "QT_QPA_PLATFORM", "offscreen" } };
-    // The find field, the link, Find, then Save on the video's screen (points of the 375 x 812 window).
-    ProgramRun saving(scratch,
-        { "--settings", settings.string(), "--tap", "187,378@3", "--type",
-            "https://www.tiktok.com/@alice/video/7300000000000000001@3.3", "--tap", "187,453@3.6", "--tap",
-            "187,618@6.5" },
-        offscreen);
-    const auto videoRequest = [&] {
+    // The find field, the link, Find, then Save on the post's screen (points of the 375 x 812 window).
+    const auto savePost = [&](const std::string& link) {
+        return std::vector<std::string> { "--settings", settings.string(), "--tap", "187,378@3", "--type",
+            link + "@3.3", "--tap", "187,453@3.6", "--tap", "187,618@6.5" };
+    };
+    ProgramRun saving(scratch, savePost("https://www.tiktok.com/@alice/video/7300000000000000001"), offscreen);
+    const auto videoRequests = [&] {
+        std::vector<devbackend::ReceivedRequest> found;
         for (const auto& request : backend.requests(devbackend::Endpoint::media))
             if (request.path == "/media/video.mp4")
-                return std::optional(request);
-        return std::optional<devbackend::ReceivedRequest>();
+                found.push_back(request);
+        return found;
     };
-    for (int look = 0; look < 600 && !videoRequest(); ++look)
+    for (int look = 0; look < 600 && videoRequests().empty(); ++look)
         ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
-    ASSERT_TRUE(videoRequest()) << "the save did not start: " << saving.out() << saving.err();
+    ASSERT_FALSE(videoRequests().empty()) << "the save did not start: " << saving.out() << saving.err();
 
+    // The second copy would save the photo post's first picture, then draw its window once that save is on
+    // its way.
     const auto shot = scratch / "second.png";
-    ProgramRun second(
-        scratch, { "--settings", settings.string(), "--screenshot", shot.string(), "--after", "1" }, offscreen);
-    EXPECT_EQ(second.exitCode(30), 5) << second.out() << second.err();
-    EXPECT_NE(second.err().find("Another copy of Quorvi is running on the data folder"), std::string::npos)
-        << second.err();
+    auto second = savePost("https://www.tiktok.com/@alice/photo/7300000000000000005");
+    second.insert(second.end(), { "--screenshot", shot.string(), "--after", "8" });
+    ProgramRun secondRun(scratch, second, offscreen);
+    EXPECT_EQ(secondRun.exitCode(30), 5) << secondRun.out() << secondRun.err();
+    EXPECT_NE(secondRun.err().find("Another copy of Quorvi is running on the data folder"), std::string::npos)
+        << secondRun.err();
     EXPECT_FALSE(std::filesystem::exists(shot)) << "the second copy's window was drawn";
-    ASSERT_EQ(videoRequest()->answerStatus, 0) << "the first copy's transfer ended before the second start";
+    ASSERT_EQ(videoRequests().front().answerStatus, 0) << "the first copy's transfer ended before the second start";
 
     for (int look = 0; look < 600 && filesIn(scratch / "pictures").empty(); ++look)
         ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
@@ -342,6 +349,7 @@ TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
     ASSERT_EQ(saved.size(), 1u) << saving.out() << saving.err();
     EXPECT_EQ(std::filesystem::file_size(saved.front()),
         std::filesystem::file_size(std::filesystem::path(QUORVI_DEVBACKEND_MEDIA_DIR) / "video.mp4"));
+    EXPECT_EQ(videoRequests().size(), 1u) << "the first copy's transfer was spoiled and asked for again";
     saving.signal(SIGTERM);
     EXPECT_EQ(saving.exitCode(20), 0) << saving.out() << saving.err();
 }
