@@ -155,6 +155,13 @@ void RunLoop::advance(TimeInterval seconds)
         std::lock_guard lock(mutex_);
         target = manualNow_ + seconds;
     }
+    advanceTo(target);
+}
+
+void RunLoop::advanceTo(TimeInterval target)
+{
+    if (mode_ != ClockMode::manual)
+        return;
     runUntilIdle();
     for (;;) {
         TimeInterval next = nextTimerDeadline();

@@ -47,6 +47,9 @@ public:
     bool runUntil(const std::function<bool()>& done, TimeInterval realTimeout = 10.0, bool advanceClock = true);
     // Moves a manual clock forward by `seconds`, firing each timer in deadline order at its own time.
     void advance(TimeInterval seconds);
+    // The same up to the time `target` (never back): a timer due at `target` fires, which a step of
+    // `target - now()` may miss by a rounding.
+    void advanceTo(TimeInterval target);
     // Blocks the calling thread and runs work as it becomes due until `stop` is called.
     void run();
     void stop();

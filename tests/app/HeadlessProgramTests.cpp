@@ -308,9 +308,11 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
     return files;
 }
 
-// A copy saving a video, held in its transfer by a slow backend, while a second copy is started on the same
-// data folder, or on another data folder with the same cache folder (the temporary working folder lies in
-// it): the second one ends before its window opens, and the first one's video reaches the library whole.
+// A copy saving a video, held in its transfer by a slow backend, while a second copy is started to save a
+// photo on the same data folder, or on another data folder with the same cache folder (the temporary working
+// folder lies in it): the second one ends before its window opens, and the first one's video reaches the
+// library from its one transfer. A second copy that ran would empty the working folders under that transfer
+// (at its launch, or when its own save starts), and the first copy would have to ask for its video again.
 TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
 {
     using namespace std::chrono_literals;
@@ -327,37 +329,43 @@ TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
         ScratchFolder run;
         devbackend::DevBackend backend;
         ASSERT_TRUE(backend.start());
-        backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(5000ms));
+        // Long enough for a second copy to reach its own save while the first copy's video is on its way.
+        backend.faults().setAlways(devbackend::Endpoint::media, devbackend::Fault::delay(12000ms));
         auto folders = nlohmann::json { { "photoLibraryAuthorization", "authorized" } };
         const auto settings = settingsFor(run, backend.baseURL(), folders);
         folders.update(c.secondFolders);
         const auto secondSettings = settingsFor(run, backend.baseURL(), folders, "second-settings.json");
         const std::map<std::string, std::string> offscreen { { "QT_QPA_PLATFORM", "offscreen" } };
-        // The find field, the link, Find, then Save on the video's screen (points of the 375 x 812 window).
-        ProgramRun saving(run,
-            { "--settings", settings.string(), "--tap", "187,378@3", "--type",
-                "https://www.tiktok.com/@alice/video/7300000000000000001@3.3", "--tap", "187,453@3.6", "--tap",
-                "187,618@6.5" },
-            offscreen);
-        const auto videoRequest = [&] {
+        // The find field, the link, Find, then Save on the post's screen (points of the 375 x 812 window).
+        const auto savePost = [](const std::filesystem::path& settingsFile, const std::string& link) {
+            return std::vector<std::string> { "--settings", settingsFile.string(), "--tap", "187,378@3", "--type",
+                link + "@3.3", "--tap", "187,453@3.6", "--tap", "187,618@6.5" };
+        };
+        ProgramRun saving(
+            run, savePost(settings, "https://www.tiktok.com/@alice/video/7300000000000000001"), offscreen);
+        const auto videoRequests = [&] {
+            std::vector<devbackend::ReceivedRequest> found;
             for (const auto& request : backend.requests(devbackend::Endpoint::media))
                 if (request.path == "/media/video.mp4")
-                    return std::optional(request);
-            return std::optional<devbackend::ReceivedRequest>();
+                    found.push_back(request);
+            return found;
         };
-        for (int look = 0; look < 600 && !videoRequest(); ++look)
+        for (int look = 0; look < 600 && videoRequests().empty(); ++look)
             ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
-        ASSERT_TRUE(videoRequest()) << "the save did not start: " << saving.out() << saving.err();
+        ASSERT_FALSE(videoRequests().empty()) << "the save did not start: " << saving.out() << saving.err();
 
+        // The second copy would save the photo post's first picture, then draw its window once that save is
+        // on its way.
         const auto shot = run / "second.png";
-        ProgramRun second(
-            run, { "--settings", secondSettings.string(), "--screenshot", shot.string(), "--after", "1" }, offscreen);
+        auto secondArguments = savePost(secondSettings, "https://www.tiktok.com/@alice/photo/7300000000000000005");
+        secondArguments.insert(secondArguments.end(), { "--screenshot", shot.string(), "--after", "8" });
+        ProgramRun second(run, secondArguments, offscreen);
         EXPECT_EQ(second.exitCode(30), 5) << second.out() << second.err();
         EXPECT_EQ(second.err(),
             "Another copy of Quorvi is running on the " + std::string(c.folder) + " "
                 + (run / (c.secondFolders.empty() ? "data" : "cache")).string() + ".\n");
         EXPECT_FALSE(std::filesystem::exists(shot)) << "the second copy's window was drawn";
-        ASSERT_EQ(videoRequest()->answerStatus, 0) << "the first copy's transfer ended before the second start";
+        ASSERT_EQ(videoRequests().front().answerStatus, 0) << "the first copy's transfer ended before the second start";
 
         for (int look = 0; look < 600 && filesIn(run / "pictures").empty(); ++look)
             ASSERT_FALSE(saving.exitCode(0.05)) << saving.out() << saving.err();
@@ -365,12 +373,7 @@ TEST_F(WindowProgram, aSecondCopyLeavesTheFirstCopysSaveAlone)
         ASSERT_EQ(saved.size(), 1u) << saving.out() << saving.err();
         EXPECT_EQ(std::filesystem::file_size(saved.front()),
             std::filesystem::file_size(std::filesystem::path(QUORVI_DEVBACKEND_MEDIA_DIR) / "video.mp4"));
-        // A save whose working file was taken from under it fails its transfer and tries again, and that
-        // second try would land the file as well: only one transfer shows the first one went untouched.
-        std::vector<std::string> transfers;
-        for (const auto& request : backend.requests(devbackend::Endpoint::media))
-            transfers.push_back(request.path);
-        EXPECT_EQ(std::ranges::count(transfers, "/media/video.mp4"), 1) << testing::PrintToString(transfers);
+        EXPECT_EQ(videoRequests().size(), 1u) << "the first copy's transfer was spoiled and asked for again";
         saving.signal(SIGTERM);
         EXPECT_EQ(saving.exitCode(20), 0) << saving.out() << saving.err();
     }

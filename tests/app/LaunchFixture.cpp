@@ -5,6 +5,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIStackView.h"
 #include "platform/ui/UIWindow.h"
+#include "tests/support/SettledWait.h"
 
 using namespace platform;
 
@@ -29,7 +30,7 @@ bool LaunchFixture::runUntilLaunchSettles()
     return env.loop.runUntil([this] {
         auto popup = launchPopup();
         return showsTabFrame() || (popup && popup->alpha() == 1.0);
-    });
+    }) && waitUntilSettled(env);
 }
 
 std::shared_ptr<UIWindow> LaunchFixture::window() const { return delegate ? delegate->window() : nullptr; }

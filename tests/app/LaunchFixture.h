@@ -24,7 +24,8 @@ protected:
     ~LaunchFixture() override;
 
     void launch();
-    // Runs the loop until the tab frame is the window's root or a launch popup has scaled in.
+    // Runs the loop until the tab frame is the window's root or a launch popup has scaled in, then until the
+    // road has settled (see waitUntilSettled), so the requests counted next are all the launch sends.
     bool runUntilLaunchSettles();
     std::shared_ptr<platform::UIWindow> window() const;
     std::shared_ptr<SplashVC> splash() const;

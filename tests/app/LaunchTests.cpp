@@ -10,6 +10,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/RecordingMailProgram.h"
+#include "tests/support/SettledWait.h"
 
 using namespace platform;
 using devbackend::Endpoint;
@@ -64,6 +65,7 @@ TEST_F(Launch, failureThen200OpensTheTabFrameSilentlyAndStaysOnTheSecondary)
     bool answered = false;
     NetworkUtil::requestHomeResponse("alice", [&](std::optional<HomeInputBase>) { answered = true; });
     ASSERT_TRUE(env.loop.runUntil([&] { return answered; }));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.secondary.requests(Endpoint::home).size(), 1u);
     EXPECT_EQ(env.primary.requests(Endpoint::home).size(), 0u);
 }
@@ -90,7 +92,6 @@ TEST_F(Launch, twoFailuresShowTheServerPopupAndSendNoMoreRequests)
     EXPECT_EQ(popup->lblTitle.lock()->text(), "Server Error");
     EXPECT_EQ(popup->lblDescription.lock()->text(), "The server cannot be reached.");
     EXPECT_EQ(buttonTitles(*popup), (std::vector<std::string> { "Try Again", "Send Mail" }));
-    env.loop.advance(5);
     EXPECT_EQ(statusRequests(env.primary), 1u);
     EXPECT_EQ(statusRequests(env.secondary), 1u);
 

@@ -304,6 +304,7 @@ TEST_F(Roads, bookmarkOnlyModeBookmarksAPostIntoANewCollectionAndDeletesItThere)
     ASSERT_TRUE(driver().type(field, link));
     tap(find->btnFind);
     ASSERT_TRUE(waitFor([&] { return driver().alert() != nullptr; })) << driver().dump();
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(Endpoint::post).size(), 1u);
     EXPECT_TRUE(env.primary.requests(Endpoint::home).empty());
     tapAlertAction("Add to Bookmarks");
@@ -357,6 +358,7 @@ TEST_F(Roads, bookmarkOnlyModeBookmarksAPostIntoANewCollectionAndDeletesItThere)
     ASSERT_TRUE(driver().selectRow(history->tableView.lock(), { 0, 0 })) << driver().lastError();
     ASSERT_TRUE(waitFor([&] { return driver().alert() != nullptr; })) << driver().dump();
     EXPECT_EQ(driver().alert()->alertTitle(), "Post");
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(Endpoint::post).size(), 2u);
     ASSERT_TRUE(driver().pressEscape()) << driver().lastError();
     ASSERT_TRUE(waitFor([&] { return driver().alert() == nullptr; })) << driver().dump();

@@ -7,6 +7,7 @@
 #include "tests/support/BackendEnvironment.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/RecordFixtures.h"
+#include "tests/support/SettledWait.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,7 @@ TEST_F(NetworkUtilTest, SwitchSendsEveryLaterRequestToTheSecondary)
     home("user");
     postDetail("https://www.tiktok.com/@a/video/1");
     userFeed("user", 0);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requestCount(), 1u);
     EXPECT_EQ(env.secondary.requestCount(), 4u);
 }

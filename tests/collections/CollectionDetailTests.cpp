@@ -319,6 +319,7 @@ TEST_F(CollectionDetail, downloadOfflineAsksToTryAgainAndGoesOnOnceConnected)
     chooseAlertAction("Download");
     tapPopupButton("Try Again");
     EXPECT_EQ(presentedPopup(), offline) << "still offline: the check is made again";
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_TRUE(env.primary.requests(devbackend::Endpoint::home).empty());
     EXPECT_EQ(tabNavigation(1)->viewControllers().back(), detail);
 

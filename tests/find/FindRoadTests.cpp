@@ -7,6 +7,7 @@
 #include "screens/collections/SelectCollectionVC.h"
 #include "screens/feeds/ProfileVC.h"
 #include "tests/find/FindFixture.h"
+#include "tests/support/SettledWait.h"
 #include "uikit/LoadingOverlay.h"
 
 using namespace platform;
@@ -57,6 +58,7 @@ TEST_F(FindRoad, emptyInputIsRefusedInBothModes)
         EXPECT_EQ(popups(), std::vector { emptyInput });
         tapPopupButton("OK");
     }
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requestCount(), 0u);
 }
 
@@ -67,7 +69,7 @@ TEST_F(FindRoad, fullModeSendsTheTextExactlyAsTypedAndTheRouterOpensTheProfile)
     typeIntoField(" bob");
     ASSERT_TRUE(driver->pressReturn(field())) << driver->lastError();
     ASSERT_TRUE(waitFor([&] { return navigation()->viewControllers().size() == 2; })) << driver->dump();
-    driver->advance(0.5);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(sentHomeTexts(), std::vector<std::string> { " bob" });
     EXPECT_TRUE(std::dynamic_pointer_cast<ProfileVC>(navigation()->topViewController()));
     EXPECT_FALSE(loadingShown());
@@ -89,6 +91,7 @@ TEST_F(FindRoad, offlineFindWaitsForTryAgain)
     network.setOnline();
     tapPopupButton("Try Again");
     ASSERT_TRUE(waitFor([&] { return navigation()->viewControllers().size() == 2; })) << driver->dump();
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(sentHomeTexts(), std::vector<std::string> { "bob" });
 }
 
@@ -111,6 +114,7 @@ TEST_F(FindRoad, bookmarkOnlyModeAcceptsOnlyOneWholeTiktokLink)
             tapPopupButton("OK");
         }
     }
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requestCount(), 0u);
 }
 
@@ -121,7 +125,7 @@ TEST_F(FindRoad, bookmarkOnlyPostOffersAddToBookmarksAndOpensThePickerWithThePos
     const std::string link = postLink(devbackend::fixtures::videoPostId);
     findWith(link);
     ASSERT_TRUE(waitFor([&] { return driver->alert() != nullptr; })) << driver->dump();
-    driver->advance(0.5);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(sentPostLinks(), std::vector { link });
     EXPECT_TRUE(sentHomeTexts().empty());
     EXPECT_FALSE(loadingShown());

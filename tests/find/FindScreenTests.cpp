@@ -4,6 +4,7 @@
 #include "screens/histories/UserHistoryVC.h"
 #include "tests/find/FindFixture.h"
 #include "tests/support/RecordingMailProgram.h"
+#include "tests/support/SettledWait.h"
 #include "uikit/AppVersion.h"
 #include "uikit/FeedbackMail.h"
 
@@ -213,6 +214,7 @@ TEST_F(FindScreen, keywordPromotionsLastMatchWinsAndThePasteboardOffersOnce)
     tapFind();
     EXPECT_EQ(popups(), std::vector<std::string> { "First / Try it [ Download Cancel ]" });
     tapPopupButton("Cancel");
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(env.primary.requests(devbackend::Endpoint::home).size(), 0u) << "a promotion sends no request";
 }
 

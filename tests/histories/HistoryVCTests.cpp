@@ -338,6 +338,7 @@ TEST_F(HistoryTab, FullModeOfflineAsksToTryAgainAndOpensThePostOnceConnected)
     EXPECT_FALSE(table()->indexPathForSelectedRow()) << "the row is deselected";
     tapPopupButton("Try Again");
     ASSERT_TRUE(waitForPopup("Connection Error")) << "still offline: the same popup again";
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_TRUE(env.primary.requests().empty());
     EXPECT_FALSE(console.contains("NewInputText: https://example.test/p/1"));
 
@@ -403,6 +404,7 @@ TEST_F(HistoryTab, BookmarkOnlyModeSendsThePostRequestUnderTheOverlayEvenOffline
         tapRow(1);
         EXPECT_TRUE(driver().window()->viewWithTag(loadingOverlayTag)) << "the overlay shows before the answer";
         ASSERT_TRUE(driver().runUntil([&] { return !driver().window()->viewWithTag(loadingOverlayTag); }));
+        ASSERT_TRUE(waitUntilSettled(env));
         auto posts = env.primary.requests(Endpoint::post);
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts.front().query.value("url"), c.link);

@@ -10,6 +10,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "screens/feeds/ProfileVC.h"
 #include "screens/histories/UserHistoryVC.h"
+#include "tests/support/SettledWait.h"
 
 using namespace platform;
 using nlohmann::json;
@@ -149,6 +150,7 @@ TEST_F(UserHistory, OfflineTapAsksToTryAgainAndOpensTheProfileOnceConnected)
         (PopupSeen { "Connection Error", "Please check your internet connection.", { "Try Again", "Cancel" } }));
     EXPECT_FALSE(table()->indexPathForSelectedRow());
     EXPECT_EQ(rows().size(), 1u) << "the list does not change";
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_TRUE(env.primary.requests().empty());
 
     network.setOnline();

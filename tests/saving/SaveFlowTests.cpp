@@ -14,6 +14,7 @@
 #include "tests/saving/SavingFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/RecordingURLOpener.h"
+#include "tests/support/SettledWait.h"
 #include "tests/support/ShownPopup.h"
 #include "uikit/KDPopupView.h"
 #include "uikit/LoadingOverlay.h"
@@ -186,6 +187,7 @@ TEST_F(SaveFlowTest, AnItemThatFailsTwiceIsSavedFromItsSecondAddress)
     save({ photo("photo-1.jpg"), photo("photo-2.jpg", true), photo("photo-3.jpg") });
     ASSERT_TRUE(waitFor("Completed"));
     EXPECT_EQ(shown(), (Shown { "Completed", "All posts are saved!", { "OK" } }));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 4u);
     ASSERT_EQ(mediaRequests(env.secondary), 1u);
     EXPECT_EQ(env.secondary.requests(Endpoint::media).front().path, "/media/photo-2.jpg");
@@ -199,6 +201,7 @@ TEST_F(SaveFlowTest, AnHDVideoThatKeepsFailingIsSavedWithoutTheRemuxFromItsOther
     save({ hd });
     ASSERT_TRUE(waitFor("Completed"));
     EXPECT_EQ(shown(), (Shown { "Completed", "Video is saved!", { "OK" } }));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 2u);
     EXPECT_FALSE(console.contains("FINAL")) << "no remux at the second address";
     auto items = libraryItems();
@@ -222,6 +225,7 @@ TEST_F(SaveFlowTest, FourFailuresGiveDownloadErrorAndTheSecondRoundOffersTheMail
     save({ photo("photo-1.jpg") });
     ASSERT_TRUE(waitFor("Download Error"));
     EXPECT_EQ(shown(), (Shown { "Download Error", "An error occurred during download.", { "Try Again", "OK" } }));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 4u);
     EXPECT_FALSE(idleTimerOff());
     EXPECT_TRUE(workingFoldersEmpty());
@@ -230,6 +234,7 @@ TEST_F(SaveFlowTest, FourFailuresGiveDownloadErrorAndTheSecondRoundOffersTheMail
     ASSERT_TRUE(waitFor("Download Error"));
     EXPECT_EQ(shown(),
         (Shown { "Download Error", "An error occurred during download.", { "Try Again", "Send Mail", "OK" } }));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 8u);
 
     tap("Send Mail");
@@ -242,6 +247,7 @@ TEST_F(SaveFlowTest, FourFailuresGiveDownloadErrorAndTheSecondRoundOffersTheMail
     // The post's link is the mail's text, so support can see which post would not save.
     EXPECT_NE(opened[0].find("Input%20Value:%20" + postUrl), std::string::npos) << opened[0];
     EXPECT_FALSE(shown());
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 8u) << "the run ends at the failing item";
     EXPECT_TRUE(libraryItems().empty());
 }
@@ -273,6 +279,7 @@ TEST_F(SaveFlowTest, TheNextItemCarriesNoFlagOfThePreviousOne)
             env.primary.faults().push(Endpoint::media, fault);
         save({ photo("photo-1.jpg", true), photo("photo-2.jpg", true) });
         ASSERT_TRUE(waitFor("Completed"));
+        ASSERT_TRUE(waitUntilSettled(env));
         auto paths = [](devbackend::DevBackend& backend) {
             std::vector<std::string> out;
             for (const auto& request : backend.requests(Endpoint::media))
@@ -314,6 +321,7 @@ TEST_F(SaveFlowTest, TryAgainAfterConnectionOrSpaceErrorsKeepsTheRightFlags)
     network.setOnline();
     tap("Try Again");
     ASSERT_TRUE(waitFor("Download Error"));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 2u);
     EXPECT_EQ(mediaRequests(env.secondary), 4u);
     EXPECT_EQ(shown(), (Shown { "Download Error", "An error occurred during download.", { "Try Again", "OK" } }));
@@ -329,6 +337,7 @@ TEST_F(SaveFlowTest, TryAgainAfterConnectionOrSpaceErrorsKeepsTheRightFlags)
     network.setOnline();
     tap("Try Again");
     ASSERT_TRUE(waitFor("Download Error"));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.secondary), 4u);
     EXPECT_EQ(mediaRequests(env.primary), 0u);
     EXPECT_EQ(shown(),
@@ -350,6 +359,7 @@ TEST_F(SaveFlowTest, TryAgainAfterConnectionOrSpaceErrorsKeepsTheRightFlags)
     }
     tap("Try Again");
     ASSERT_TRUE(waitFor("Completed"));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 2u) << "the attempt on the full disk and one more";
     EXPECT_EQ(mediaRequests(env.secondary), 1u);
 }
@@ -362,11 +372,13 @@ TEST_F(SaveFlowTest, OfflineAtTheFirstAttemptThenTheNextFailureFallsBackAtOnce)
     ASSERT_TRUE(waitFor("Connection Error"));
     EXPECT_EQ(
         shown(), (Shown { "Connection Error", "Please check your internet connection.", { "Try Again", "Cancel" } }));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 1u);
 
     network.setOnline();
     tap("Try Again");
     ASSERT_TRUE(waitFor("Completed"));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 2u);
     EXPECT_EQ(mediaRequests(env.secondary), 1u);
 }
@@ -381,6 +393,7 @@ TEST_F(SaveFlowTest, DeniedAccessShowsThePermissionPopupBeforeAnyDownload)
         { "Go to Settings", "Cancel" } };
     EXPECT_EQ(shown(), permission);
     driver->settle();
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 0u);
     EXPECT_FALSE(idleTimerOff());
 
@@ -399,6 +412,7 @@ TEST_F(SaveFlowTest, RefusalReportedByTheLibraryShowsThePermissionPopup)
     save({ photo("photo-1.jpg") });
     ASSERT_TRUE(waitFor("Permission required"));
     platform::PHPhotoLibrary::setAuthorizationPrompt(nullptr);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(env.primary), 1u) << "no retry";
     EXPECT_TRUE(workingFoldersEmpty());
 }
@@ -451,6 +465,7 @@ TEST_F(SaveFlowTest, ARunWithoutAnItemAtItsPositionDoesNothing)
     saveContents(*screen, { photo("photo-1.jpg") }, 1, postUrl, false, false, false);
     saveContents(*screen, { photo("photo-1.jpg") }, -1, postUrl, false, false, false);
     driver->settle();
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_FALSE(shown());
     EXPECT_EQ(mediaRequests(env.primary), 0u);
     EXPECT_FALSE(idleTimerOff());

@@ -7,6 +7,7 @@
 #include "screens/post/SavedPostHistory.h"
 #include "screens/post/VideoDetailVC.h"
 #include "tests/screens_post/PostScreenFixture.h"
+#include "tests/support/SettledWait.h"
 
 namespace {
 namespace fixtures = devbackend::fixtures;
@@ -81,6 +82,7 @@ TEST_P(PostActions, SaveOfflineWaitsForTheConnectionAndThenSaves)
     ASSERT_EQ(popup(), connection);
     tapPopupButton("Try Again");
     ASSERT_EQ(popup(), connection) << "still offline";
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_TRUE(storedHistory().empty());
     EXPECT_TRUE(env.primary.requests(devbackend::Endpoint::media).size() <= 3u) << "only pictures were fetched";
 
@@ -101,6 +103,7 @@ TEST_P(PostActions, AuthorOfflineAsksAgainThenOpensTheAuthorsFeed)
         popup(), (Shown { "Connection Error", "Please check your internet connection.", { "Try Again", "Cancel" } }));
     tapPopupButton("Cancel");
     EXPECT_EQ(popup(), std::nullopt);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(homeRequests().size(), 1u) << "Cancel sends nothing";
 
     tapAuthor(usernameLabel(*screen));
@@ -109,6 +112,7 @@ TEST_P(PostActions, AuthorOfflineAsksAgainThenOpensTheAuthorsFeed)
     ASSERT_TRUE(driver->runUntil(
         [&] { return std::dynamic_pointer_cast<ProfileVC>(navigation->topViewController()) != nullptr; }, 20))
         << driver->dump();
+    ASSERT_TRUE(waitUntilSettled(env));
     auto requests = homeRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].form.value("inputText"), "alice");

@@ -4,6 +4,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/ImageViewLoading.h"
 #include "tests/support/BackendEnvironment.h"
+#include "tests/support/SettledWait.h"
 
 #include <gtest/gtest.h>
 #include <webp/encode.h>
@@ -104,6 +105,7 @@ TEST_F(ImageDownloaderTest, secondRequestComesFromMemoryAndARestartedCacheReadsT
     EXPECT_EQ(fromDisk->source, ImageSource::disk);
     EXPECT_EQ(fromDisk->image->pixels(), first->image->pixels());
     EXPECT_EQ(retrieve(restarted, url)->source, ImageSource::memory);
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(), 1u);
 }
 
@@ -256,6 +258,7 @@ TEST_F(ImageDownloaderTest, aCachedFileThatNoLongerDecodesIsFetchedAgain)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->source, ImageSource::network);
     EXPECT_TRUE(UIImage::fromData(dataFromString(readFile(cache->diskPath(url.absoluteString())))));
+    ASSERT_TRUE(waitUntilSettled(env));
     EXPECT_EQ(mediaRequests(), 2u);
 }
 
