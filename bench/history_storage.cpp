@@ -244,9 +244,10 @@ void BM_LoadHistory(benchmark::State& state)
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
     auto& defaults = platform::UserDefaults::standardUserDefaults();
-    // As a new run finds it: on the disk, nothing of it in memory. A later appearance shares the list that
-    // the first load parsed.
+    // As a new run finds it: on the disk, nothing of it in memory (the memory of the list made here is the
+    // system's again). A later appearance shares the list that the first load parsed.
     defaults.reloadFromDisk();
+    platform::returnFreedMemory();
     if (!firstOfRun)
         (void)loadHistory();
     const auto documentBytes = static_cast<double>(storedDocument()->size());
