@@ -43,8 +43,8 @@ bool LocalRecordReader::skipValue(Value value, int depth)
     }
     case simdjson::ondemand::json_type::string: {
         std::string_view text;
-        bool escaped = false;
-        return rawText(value, text, escaped) && (!escaped || value.get_string().get(text) == simdjson::SUCCESS);
+        bool inPlace = false;
+        return textOf(value, text, inPlace);
     }
     case simdjson::ondemand::json_type::number: {
         simdjson::ondemand::number number;

@@ -127,9 +127,9 @@ private:
         return member.unescaped_key().get(key) == simdjson::SUCCESS;
     }
 
-    // A JSON string's text where it lies in the document, or false when the value is no string. `escaped`
-    // tells that the text holds escapes and has to be unescaped instead.
-    static bool rawText(Value& value, std::string_view& text, bool& escaped)
+    // A JSON string's text: where it lies in the document when it has no escapes (`inPlace`), else
+    // unescaped into the parser's buffer, which also checks the escapes. False when the value is no string.
+    static bool textOf(Value& value, std::string_view& text, bool& inPlace)
     {
         std::string_view token = value.raw_json_token(); // the quotes, and the spaces up to the next token
         if (token.empty() || token.front() != '"')
@@ -137,9 +137,9 @@ private:
         while (token.back() != '"')
             token.remove_suffix(1);
         text = token.substr(1, token.size() - 2);
-        escaped = std::memchr(text.data(), '\\', text.size()) != nullptr;
-        if (escaped)
-            return true;
+        inPlace = std::memchr(text.data(), '\\', text.size()) == nullptr;
+        if (!inPlace)
+            return value.get_string().get(text) == simdjson::SUCCESS;
         simdjson::ondemand::raw_json_string consumed;
         return value.get_raw_json_string().get(consumed) == simdjson::SUCCESS;
     }
@@ -147,29 +147,22 @@ private:
     static bool readValue(Value value, std::string& out)
     {
         std::string_view text;
-        bool escaped = false;
-        if (!rawText(value, text, escaped))
-            return false;
-        if (escaped && value.get_string().get(text) != simdjson::SUCCESS)
+        bool inPlace = false;
+        if (!textOf(value, text, inPlace))
             return false;
         out.assign(text);
         return true;
     }
 
-    // The document's UTF-8 was checked whole when it was parsed.
+    // A text in place is shared with the stored bytes; the document's UTF-8 was checked whole when it was
+    // parsed.
     bool readValue(Value value, SharedText& out)
     {
         std::string_view text;
-        bool escaped = false;
-        if (!rawText(value, text, escaped))
+        bool inPlace = false;
+        if (!textOf(value, text, inPlace))
             return false;
-        if (!escaped) {
-            out = SharedText::validUTF8Within(bytes_, text);
-            return true;
-        }
-        if (value.get_string().get(text) != simdjson::SUCCESS)
-            return false;
-        out = SharedText::validUTF8(text);
+        out = inPlace ? SharedText::validUTF8Within(bytes_, text) : SharedText::validUTF8(text);
         return true;
     }
 
