@@ -5,8 +5,9 @@
 // is run twice, told apart by when the person first taps History:
 // - "tap_after_warm_up": once that parse has ended (the person looks at the first screen meanwhile). The
 //   goal of 50 ms at most for the main thread's longest stall is for this road.
-// - "tap_at_once": as soon as the tab frame shows, with the parse still running. No goal: the History tab
-//   needs the whole list, so its first appearance waits for the parse to end.
+// - "tap_at_once": as soon as the tab frame shows, with the parse still running. The History tab needs the
+//   whole list, so its first appearance waits for the parse to end: the goal is that this wait is no longer
+//   than one parse ("stall_per_parse" at most 1).
 // "main_stall_ms" is the longest piece of work the main thread did in one go on the way (each task of the run
 // loop, and each of the person's taps, is one piece), "stall_cpu_ms" the main thread's own processor time in
 // it when it was a tap (near 0 when the main thread only waited for another thread), and "tap_after_ms" the
@@ -339,8 +340,10 @@ void BM_HistoryMainStall(benchmark::State& state, FirstTap firstTap)
         state.SetLabel("History tapped after the launch's parse; goal 50 ms");
         state.counters["goal_ms"] = 50;
     } else {
-        printFigures("History tapped as soon as the tab frame shows (no goal: the tab waits for the parse):", figures);
-        state.SetLabel("History tapped at once after the launch; no goal");
+        printFigures("History tapped as soon as the tab frame shows (it waits for the parse; goal: at most one parse):",
+            figures);
+        state.SetLabel("History tapped at once after the launch; goal: stall_per_parse at most 1");
+        state.counters["goal_stall_per_parse"] = 1;
     }
     state.counters["main_stall_ms"] = median(figures.stalls);
     if (figures.stallCpus.size() == figures.stalls.size())

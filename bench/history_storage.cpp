@@ -18,7 +18,8 @@
 // BM_LoadHistory is one load of the list as the History tab makes it at an appearance ("load_ms",
 // "load_per_scan"): with first_of_run=1 the defaults let go of the list before each load, so every load
 // parses the stored document (the first appearance of a run); with first_of_run=0 every load shares the list
-// parsed before (each later appearance).
+// parsed before (each later appearance). Its peak memory is the high-water mark of resident memory over the
+// loads alone (reset before each one), as a multiple of the document's size ("peak_per_document").
 #include "data/HistoryBaseModel.h"
 #include "data/LocalStorage.h"
 #include "platform/foundation/FreedMemory.h"
@@ -243,21 +244,26 @@ void BM_LoadHistory(benchmark::State& state)
     ScratchDefaults scratch;
     saveHistory(makeHistory(entries));
     auto& defaults = platform::UserDefaults::standardUserDefaults();
-    // As a new run finds it: on the disk, nothing of it in memory. A later appearance shares the list that
-    // the first load parsed.
+    // As a new run finds it: on the disk, nothing of it in memory (the memory of the list made here is the
+    // system's again). A later appearance shares the list that the first load parsed.
     defaults.reloadFromDisk();
+    platform::returnFreedMemory();
     if (!firstOfRun)
         (void)loadHistory();
+    const auto documentBytes = static_cast<double>(storedDocument()->size());
     std::vector<double> loads, scanned;
+    double peakBytes = 0;
     for (auto _ : state) {
         scanned.push_back(scanStoredBytes());
         if (firstOfRun) {
             defaults.reloadFromDisk();
             platform::returnFreedMemory();
         }
+        resetPeakMemory();
         const auto start = Clock::now();
         const auto loaded = loadHistory();
         loads.push_back(secondsSince(start));
+        peakBytes = std::max(peakBytes, static_cast<double>(procStatusKiB("VmHWM")) * 1024);
         state.SetIterationTime(loads.back());
         if (!loaded || loaded->size() != static_cast<std::size_t>(entries)) {
             state.SkipWithError("the history did not load");
@@ -267,6 +273,9 @@ void BM_LoadHistory(benchmark::State& state)
     state.counters["load_ms"] = median(loads) * 1000;
     state.counters["scan_ms"] = median(scanned) * 1000;
     state.counters["load_per_scan"] = median(loads) / median(scanned);
+    state.counters["document_MB"] = documentBytes / 1e6;
+    state.counters["peak_MB"] = peakBytes / 1e6;
+    state.counters["peak_per_document"] = peakBytes / documentBytes;
 }
 
 } // namespace

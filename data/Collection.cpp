@@ -1,7 +1,5 @@
 #include "data/Collection.h"
 
-#include "data/LocalRecordReader.h"
-
 void Collection::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -9,10 +7,8 @@ void Collection::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<Collection> Collection::decode(simdjson::dom::element value)
+bool Collection::decode(LocalRecordReader& reader, LocalRecordReader::Object& object, Collection& record)
 {
-    LocalRecordReader reader(value);
-    Collection record;
-    reader.read("collections", record.collections);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("collections", record.collections));
 }

@@ -2,10 +2,8 @@
 
 #include "data/CollectionModel.h"
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,6 @@ struct Collection {
     std::vector<CollectionModel> collections;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<Collection> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, Collection& record);
     bool operator==(const Collection&) const = default;
 };

@@ -1,7 +1,5 @@
 #include "data/CollectionModel.h"
 
-#include "data/LocalRecordReader.h"
-
 void CollectionModel::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -10,11 +8,8 @@ void CollectionModel::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<CollectionModel> CollectionModel::decode(simdjson::dom::element value)
+bool CollectionModel::decode(LocalRecordReader& reader, LocalRecordReader::Object& object, CollectionModel& record)
 {
-    LocalRecordReader reader(value);
-    CollectionModel record;
-    reader.read("name", record.name);
-    reader.read("videos", record.videos);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("name", record.name), Reader::field("videos", record.videos));
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 #include "data/VideoModel.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,6 @@ struct CollectionModel {
     std::vector<VideoModel> videos;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<CollectionModel> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, CollectionModel& record);
     bool operator==(const CollectionModel&) const = default;
 };

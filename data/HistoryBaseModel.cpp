@@ -1,7 +1,5 @@
 #include "data/HistoryBaseModel.h"
 
-#include "data/LocalRecordReader.h"
-
 void HistoryBaseModel::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -9,10 +7,8 @@ void HistoryBaseModel::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<HistoryBaseModel> HistoryBaseModel::decode(simdjson::dom::element value)
+bool HistoryBaseModel::decode(LocalRecordReader& reader, LocalRecordReader::Object& object, HistoryBaseModel& record)
 {
-    LocalRecordReader reader(value);
-    HistoryBaseModel record;
-    reader.read("history", record.history);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("history", record.history));
 }

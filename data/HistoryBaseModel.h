@@ -2,10 +2,8 @@
 
 #include "data/HistoryModel.h"
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,6 @@ struct HistoryBaseModel {
     std::vector<HistoryModel> history;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<HistoryBaseModel> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, HistoryBaseModel& record);
     bool operator==(const HistoryBaseModel&) const = default;
 };

@@ -1,7 +1,5 @@
 #include "data/HistoryModel.h"
 
-#include "data/LocalRecordReader.h"
-
 void HistoryModel::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -13,14 +11,10 @@ void HistoryModel::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<HistoryModel> HistoryModel::decode(simdjson::dom::element value)
+bool HistoryModel::decode(LocalRecordReader& reader, LocalRecordReader::Object& object, HistoryModel& record)
 {
-    LocalRecordReader reader(value);
-    HistoryModel record;
-    reader.read("id", record.id);
-    reader.read("username", record.username);
-    reader.read("date", record.date);
-    reader.read("postURL", record.postURL);
-    reader.read("imgB64", record.imgB64);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("id", record.id), Reader::field("username", record.username),
+        Reader::field("date", record.date), Reader::field("postURL", record.postURL),
+        Reader::field("imgB64", record.imgB64));
 }

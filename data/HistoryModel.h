@@ -1,11 +1,9 @@
 #pragma once
 
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 #include "data/SharedText.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 
 // One entry of the saved-posts history: the post, its author, the day it was saved, its link and picture.
@@ -18,6 +16,6 @@ struct HistoryModel {
     SharedText imgB64;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<HistoryModel> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, HistoryModel& record);
     bool operator==(const HistoryModel&) const = default;
 };

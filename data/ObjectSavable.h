@@ -14,12 +14,13 @@
 
 // A record that the app stores itself: it writes itself as JSON and reads itself back.
 template <class Record>
-concept SavableRecord = requires(const Record& record, JSONTextWriter& writer, simdjson::dom::element value)
+concept SavableRecord = requires(const Record& record, JSONTextWriter& writer, LocalRecordReader& reader,
+    LocalRecordReader::Object& object, Record& out)
 {
     record.encode(writer);
     {
-        Record::decode(value)
-        } -> std::same_as<std::optional<Record>>;
+        Record::decode(reader, object, out)
+        } -> std::same_as<bool>;
 };
 
 // Stores records as JSON data values under keys of a user defaults object.

@@ -8,8 +8,10 @@
 
 // An immutable text shared by every copy: copying a record that holds a picture costs a reference, not
 // the picture's bytes, so a screen can take a list of thousands of entries, change one and hand it back
-// without copying the pictures. It knows whether it is valid UTF-8 (checked once, when it is made), so a
-// list is checked for encoding in a time that grows with its entries, not with its bytes.
+// without copying the pictures. Its bytes are either its own or a piece of a larger buffer that it keeps
+// alive (a stored document's bytes, so a load never copies the pictures out of them). It knows whether it
+// is valid UTF-8 (checked once, when it is made), so a list is checked for encoding in a time that grows
+// with its entries, not with its bytes.
 class SharedText {
 public:
     SharedText();
@@ -18,31 +20,35 @@ public:
         : SharedText(std::string(text))
     {
     }
-    // A text the caller knows to be valid UTF-8 (a JSON parser checked it).
+    // A text the caller knows to be valid UTF-8 (a JSON parser checked it), made its own.
     static SharedText validUTF8(std::string_view text);
+    // A piece of a buffer that `owner` keeps alive, known to be valid UTF-8; the text keeps the owner.
+    static SharedText validUTF8Within(std::shared_ptr<const void> owner, std::string_view text);
 
-    const std::string& str() const { return *text_; }
-    operator const std::string&() const { return *text_; }
-    operator std::string_view() const { return *text_; }
-    std::string_view view() const { return *text_; }
-    std::size_t size() const { return text_->size(); }
-    bool empty() const { return text_->empty(); }
-    const char* c_str() const { return text_->c_str(); }
+    std::string str() const { return std::string(view()); }
+    operator std::string_view() const { return view(); }
+    std::string_view view() const { return { bytes_.get(), size_ }; }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     bool isValidUTF8() const { return validUTF8_; }
 
     friend bool operator==(const SharedText& a, const SharedText& b)
     {
-        return a.text_ == b.text_ || *a.text_ == *b.text_;
+        return a.size_ == b.size_ && (a.bytes_ == b.bytes_ || a.view() == b.view());
     }
-    friend std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << *text.text_; }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.view(); }
 
 private:
-    SharedText(std::shared_ptr<const std::string> text, bool validUTF8)
-        : text_(std::move(text))
+    SharedText(std::shared_ptr<const char> bytes, std::size_t size, bool validUTF8)
+        : bytes_(std::move(bytes))
+        , size_(size)
         , validUTF8_(validUTF8)
     {
     }
+    static SharedText owning(std::string text, bool validUTF8);
 
-    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const char> bytes_;
+    std::size_t size_ = 0;
     bool validUTF8_ = true;
 };

@@ -1,7 +1,5 @@
 #include "data/UserHistoryBaseModel.h"
 
-#include "data/LocalRecordReader.h"
-
 void UserHistoryBaseModel::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -9,10 +7,9 @@ void UserHistoryBaseModel::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<UserHistoryBaseModel> UserHistoryBaseModel::decode(simdjson::dom::element value)
+bool UserHistoryBaseModel::decode(
+    LocalRecordReader& reader, LocalRecordReader::Object& object, UserHistoryBaseModel& record)
 {
-    LocalRecordReader reader(value);
-    UserHistoryBaseModel record;
-    reader.read("history", record.history);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("history", record.history));
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 #include "data/UserHistoryModel.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,6 @@ struct UserHistoryBaseModel {
     std::vector<UserHistoryModel> history;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<UserHistoryBaseModel> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, UserHistoryBaseModel& record);
     bool operator==(const UserHistoryBaseModel&) const = default;
 };

@@ -1,7 +1,5 @@
 #include "data/UserHistoryModel.h"
 
-#include "data/LocalRecordReader.h"
-
 void UserHistoryModel::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -11,12 +9,9 @@ void UserHistoryModel::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<UserHistoryModel> UserHistoryModel::decode(simdjson::dom::element value)
+bool UserHistoryModel::decode(LocalRecordReader& reader, LocalRecordReader::Object& object, UserHistoryModel& record)
 {
-    LocalRecordReader reader(value);
-    UserHistoryModel record;
-    reader.read("username", record.username);
-    reader.read("name", record.name);
-    reader.read("profilePicB64", record.profilePicB64);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("username", record.username), Reader::field("name", record.name),
+        Reader::field("profilePicB64", record.profilePicB64));
 }

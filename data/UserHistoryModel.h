@@ -1,10 +1,8 @@
 #pragma once
 
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 
 // One entry of the searched-users history: a profile that was opened, with its picture.
@@ -14,6 +12,6 @@ struct UserHistoryModel {
     std::string profilePicB64;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<UserHistoryModel> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, UserHistoryModel& record);
     bool operator==(const UserHistoryModel&) const = default;
 };

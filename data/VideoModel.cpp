@@ -1,7 +1,5 @@
 #include "data/VideoModel.h"
 
-#include "data/LocalRecordReader.h"
-
 void VideoModel::encode(JSONTextWriter& writer) const
 {
     writer.beginObject();
@@ -10,11 +8,8 @@ void VideoModel::encode(JSONTextWriter& writer) const
     writer.endObject();
 }
 
-std::optional<VideoModel> VideoModel::decode(simdjson::dom::element value)
+bool VideoModel::decode(LocalRecordReader& reader, LocalRecordReader::Object& object, VideoModel& record)
 {
-    LocalRecordReader reader(value);
-    VideoModel record;
-    reader.read("thumbnail", record.thumbnail);
-    reader.read("url", record.url);
-    return reader.finish(std::move(record));
+    using Reader = LocalRecordReader;
+    return reader.readFields(object, Reader::field("thumbnail", record.thumbnail), Reader::field("url", record.url));
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "data/JSONTextWriter.h"
+#include "data/LocalRecordReader.h"
 
-#include <simdjson.h>
-
-#include <optional>
 #include <string>
 
 // One bookmarked post: its picture (base64 text of a JPEG) and its link.
@@ -13,6 +11,6 @@ struct VideoModel {
     std::string url;
 
     void encode(JSONTextWriter& writer) const;
-    static std::optional<VideoModel> decode(simdjson::dom::element value);
+    static bool decode(LocalRecordReader& reader, LocalRecordReader::Object& object, VideoModel& record);
     bool operator==(const VideoModel&) const = default;
 };

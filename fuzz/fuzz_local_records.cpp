@@ -1,5 +1,6 @@
 // Stored lists come back from disk as bytes of any kind: reading them must never crash, and whatever
-// reads as a list must be written and read back unchanged.
+// reads as a list must be written and read back unchanged (also texts with escapes, keys that come twice
+// and members no record reads: the seed local-forms.json has them).
 #include "data/Collection.h"
 #include "data/HistoryBaseModel.h"
 #include "data/LocalRecordReader.h"

@@ -11,7 +11,8 @@ namespace platform {
 
 // Bytes handed on without a copy, with room after their end that a parser may read ahead into: a buffer
 // that something else keeps alive, or a file mapped into memory (no copy, and no fresh memory to fault
-// in: the pages are the file system's own).
+// in: the pages are the file system's own). What a reader makes of them may point into them and keep them
+// (held by a shared pointer) as long as it lives.
 class StoredBytes {
 public:
     // The bytes of `data`, kept alive by `owner`.

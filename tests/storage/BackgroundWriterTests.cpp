@@ -132,7 +132,7 @@ TEST_F(BackgroundWriter, ReadsShareOneDecodedListUntilTheValueChanges)
     // A load copies the entries, never the pictures.
     auto loaded = loadHistory();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->front().imgB64.c_str(), parsed.value()->history.front().imgB64.c_str());
+    EXPECT_EQ(loaded->front().imgB64.data(), parsed.value()->history.front().imgB64.data());
 
     saveHistory({ aList.back() });
     auto changed = reopened.getShared<HistoryBaseModel>("history");

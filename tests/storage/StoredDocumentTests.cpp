@@ -39,6 +39,23 @@ TEST_F(StoredDocument, UnreadableDocumentsLoadAsNothingAndStayUntilTheNextSave)
         { "thumbnail is a list", R"({"collections":[{"name":"Trips","videos":[{"thumbnail":["QUJD"],"url":"u"}]}]})" },
         { "bad entry after good ones", R"({"collections":[{"name":"A","videos":[]},{"name":false,"videos":[]}]})" },
         { "not UTF-8", "{\"collections\":[{\"name\":\"\xff\xfe\",\"videos\":[]}]}" },
+        { "a bad escape in a name", R"({"collections":[{"name":"\x","videos":[]}]})" },
+        { "half of a surrogate pair in a name", R"({"collections":[{"name":"\ud800","videos":[]}]})" },
+        { "no comma between entries", R"({"collections":[{"name":"A","videos":[]}{"name":"B","videos":[]}]})" },
+        { "a comma before the end", R"({"collections":[],})" },
+        { "a bracket after the document", R"({"collections":[]}])" },
+        { "the first of a repeated key is no list", R"({"collections":5,"collections":[]})" },
+        // Members that no record reads must be JSON all the same.
+        { "not UTF-8 in another member", "{\"x\":\"\xff\",\"collections\":[]}" },
+        { "a list closed by a brace in another member", R"({"x":[1,2},"collections":[]})" },
+        { "a cut word in another member", R"({"collections":[],"x":tru})" },
+        { "a bad escape in another member", R"({"x":"\q","collections":[]})" },
+        { "a bad escape in another key", R"({"\q":1,"collections":[]})" },
+        { "a number with a leading zero in another member", R"({"x":{"y":01},"collections":[]})" },
+        { "a number beyond every range in another member", R"({"x":1e400,"collections":[]})" },
+        { "no colon in another member", R"({"x":{"y" 1},"collections":[]})" },
+        { "another member nested deeper than a parser goes",
+            R"({"x":)" + std::string(5000, '[') + std::string(5000, ']') + R"(,"collections":[]})" },
     };
     for (const auto& c : cases) {
         storeText("collection", c.json);
@@ -50,6 +67,81 @@ TEST_F(StoredDocument, UnreadableDocumentsLoadAsNothingAndStayUntilTheNextSave)
 
     saveCollections({ { "Fresh", {} } });
     EXPECT_EQ(loadCollections(), (std::vector<CollectionModel> { { "Fresh", {} } }));
+}
+
+// Forms that other writers of JSON make, and that the app's own earlier versions wrote (control characters
+// as \u00XX escapes): texts come back unescaped, also pictures and keys; of a repeated key the first counts.
+TEST_F(StoredDocument, EveryJSONFormOfAHistoryReadsAsItsTexts)
+{
+    const HistoryModel entry { "7310", "zo\u00eb \U0001F338", "31.01.2024", "https://vm.example.test/p/1",
+        "/9j/4AAQ+/A=" };
+    const struct {
+        const char* what;
+        std::string json;
+        std::vector<HistoryModel> history;
+    } cases[] = {
+        { "slashes escaped, letters as code points",
+            R"({"history":[{"id":"7310","username":"zo\u00eb \ud83c\udf38","date":"31.01.2024",)"
+            R"("postURL":"https:\/\/vm.example.test\/p\/1","imgB64":"\/9j\/4AAQ+\/A="}]})",
+            { entry } },
+        { "keys with escapes",
+            R"({"hist\u006fry":[{"\u0069d":"7310","username":"zoë 🌸","date":"31.01.2024",)"
+            R"("postURL":"https://vm.example.test/p/1","img\u0042\u0036\u0034":"/9j/4AAQ+/A="}]})",
+            { entry } },
+        { "control characters as the first version escaped them",
+            R"({"history":[{"id":"1","username":"a\u0001b\nc\td\"e\\f","date":"","postURL":"","imgB64":"\u001f"}]})",
+            { { "1",
+                "a\x01"
+                "b\nc\td\"e\\f",
+                "", "", "\x1f" } } },
+        { "repeated keys",
+            R"({"history":[{"id":"7310","id":7,"username":"zoë 🌸","date":"31.01.2024","postURL":)"
+            R"("https://vm.example.test/p/1","imgB64":"/9j/4AAQ+/A=","imgB64":null,"username":"x"}],"history":[]})",
+            { entry } },
+        { "other members of every kind, and spaces",
+            " {\"v\" : [ 1 , -2.5e3 , true , false , null , \"s\\n\\u0000\" , { \"history\" : 1 } , [ ] ] ,\n"
+            "\t\"history\" : [ ] , \"w\" : { } }\r\n",
+            {} },
+    };
+    for (const auto& c : cases) {
+        storeText("history", c.json);
+        EXPECT_EQ(loadHistory(), c.history) << c.what;
+        EXPECT_EQ(takeConsole(), "") << c.what;
+    }
+}
+
+// A large list is read from its file mapped, its pictures left where they lie: they must stay readable after
+// the store has let go of the file and another list has replaced it.
+TEST_F(StoredDocument, ALargeHistoryKeepsItsPicturesAfterItsFileIsReplaced)
+{
+    std::vector<HistoryModel> history;
+    std::string json = R"({"history":[)";
+    for (int i = 0; i < 300; ++i) {
+        std::string picture(5000, static_cast<char>('A' + i % 26));
+        picture += "/+" + std::to_string(i);
+        // Every third picture is written with escaped slashes, as other writers of JSON write them.
+        std::string written = picture;
+        if (i % 3 == 0)
+            written.replace(written.find('/'), 1, "\\/");
+        json += std::string(i ? "," : "") + R"({"id":")" + std::to_string(i)
+            + R"(","username":"u","date":"d","postURL":"p","imgB64":")" + written + R"("})";
+        history.push_back({ std::to_string(i), "u", "d", "p", picture });
+    }
+    json += "]}";
+    ASSERT_GT(json.size(), 1u << 20) << "a list this large is mapped, not read";
+    storeText("history", json);
+    defaults().synchronize();
+    restart();
+
+    auto loaded = loadHistory();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, history);
+
+    saveHistory({ history.front() });
+    defaults().synchronize();
+    restart();
+    EXPECT_EQ(loadHistory(), std::vector<HistoryModel> { history.front() });
+    EXPECT_EQ(*loaded, history) << "the pictures of the list read before";
 }
 
 TEST_F(StoredDocument, OtherKeysOrderAndSpacingAreAcceptedAndExtraKeysDroppedOnSave)
