@@ -8,13 +8,15 @@ std::shared_ptr<const platform::StoredBytes> LocalRecordReader::paddedCopy(const
     return std::make_shared<const platform::StoredBytes>(copy, *copy);
 }
 
-bool LocalRecordReader::skipValue(Value value, int depth)
+bool LocalRecordReader::skipValue(Value value)
 {
-    // As deep as the parser of a whole document would go.
-    if (depth > static_cast<int>(simdjson::DEFAULT_MAX_DEPTH))
-        return false;
     simdjson::ondemand::json_type type;
     if (value.type().get(type) != simdjson::SUCCESS)
+        return false;
+    // No deeper than the parser keeps track of (as a parser of the whole document would refuse it).
+    const bool container
+        = type == simdjson::ondemand::json_type::object || type == simdjson::ondemand::json_type::array;
+    if (container && static_cast<std::size_t>(value.current_depth()) + 1 >= simdjson::DEFAULT_MAX_DEPTH)
         return false;
     switch (type) {
     case simdjson::ondemand::json_type::object: {
@@ -24,8 +26,7 @@ bool LocalRecordReader::skipValue(Value value, int depth)
         for (auto member : object) {
             simdjson::ondemand::field found;
             std::string_view key;
-            if (std::move(member).get(found) != simdjson::SUCCESS || !keyOf(found, key)
-                || !skipValue(found.value(), depth + 1))
+            if (std::move(member).get(found) != simdjson::SUCCESS || !keyOf(found, key) || !skipValue(found.value()))
                 return false;
         }
         return true;
@@ -36,7 +37,7 @@ bool LocalRecordReader::skipValue(Value value, int depth)
             return false;
         for (auto item : array) {
             Value element;
-            if (std::move(item).get(element) != simdjson::SUCCESS || !skipValue(element, depth + 1))
+            if (std::move(item).get(element) != simdjson::SUCCESS || !skipValue(element))
                 return false;
         }
         return true;

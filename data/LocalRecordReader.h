@@ -58,7 +58,7 @@ public:
                 ++index;
             };
             (offer(fields), ...);
-            if (outcome == refused || (outcome == skipped && !skipValue(found.value(), 0)))
+            if (outcome == refused || (outcome == skipped && !skipValue(found.value())))
                 return false;
         }
         for (bool was : seen) {
@@ -185,7 +185,7 @@ private:
     }
 
     // Walks a value that no field takes, so that it must be JSON as much as a value that is read.
-    static bool skipValue(Value value, int depth);
+    static bool skipValue(Value value);
 
     static constexpr std::size_t largeDocument = 1u << 20;
 

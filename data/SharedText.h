@@ -25,7 +25,6 @@ public:
     // A piece of a buffer that `owner` keeps alive, known to be valid UTF-8; the text keeps the owner.
     static SharedText validUTF8Within(std::shared_ptr<const void> owner, std::string_view text);
 
-    std::string str() const { return std::string(view()); }
     operator std::string_view() const { return view(); }
     std::string_view view() const { return { bytes_.get(), size_ }; }
     const char* data() const { return bytes_.get(); }

@@ -102,6 +102,8 @@ TEST_F(StoredDocument, EveryJSONFormOfAHistoryReadsAsItsTexts)
             " {\"v\" : [ 1 , -2.5e3 , true , false , null , \"s\\n\\u0000\" , { \"history\" : 1 } , [ ] ] ,\n"
             "\t\"history\" : [ ] , \"w\" : { } }\r\n",
             {} },
+        { "another member nested deep",
+            R"({"x":)" + std::string(500, '[') + std::string(500, ']') + R"(,"history":[]})", {} },
     };
     for (const auto& c : cases) {
         storeText("history", c.json);
