@@ -21,6 +21,12 @@ FieldGeometry::FieldGeometry(const UITextField& field, const QRectF& rect)
         scroll_ = scrollShowingCaret(field.textScroll());
 }
 
+FieldGeometry FieldGeometry::inBounds(const UITextField& field)
+{
+    const CGRect b = field.bounds();
+    return FieldGeometry(field, QRectF(0, 0, b.width(), b.height()));
+}
+
 double FieldGeometry::scrollShowingCaret(double kept) const
 {
     const std::size_t count = characterCount(field_.text());

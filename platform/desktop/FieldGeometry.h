@@ -20,6 +20,8 @@ public:
     static constexpr double caretWidth = 2;
 
     FieldGeometry(const UITextField& field, const QRectF& rect);
+    // The same in the field's own bounds, as a pointer on the field and the field's keys see it.
+    static FieldGeometry inBounds(const UITextField& field);
 
     const QRectF& textRect() const { return textRect_; }
     // How far the text is moved left.

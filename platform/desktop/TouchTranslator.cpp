@@ -38,15 +38,9 @@ std::shared_ptr<UITextField> focusedField(const UIWindow& window)
     return field && field->isEditing() ? field : nullptr;
 }
 
-FieldGeometry geometryOf(const UITextField& field)
-{
-    const CGRect b = field.bounds();
-    return FieldGeometry(field, QRectF(0, 0, b.width(), b.height()));
-}
-
 // The field keeps the scroll it shows now, before a key or the pointer changes it: its text then moves from
 // there only as far as the caret needs, whatever changed it from code in between.
-void keepShownScroll(UITextField& field) { field.setTextScroll(geometryOf(field).scroll()); }
+void keepShownScroll(UITextField& field) { field.setTextScroll(FieldGeometry::inBounds(field).scroll()); }
 
 // The focused field, ready for a key to change it.
 std::shared_ptr<UITextField> editedField(const UIWindow& window)
@@ -102,7 +96,7 @@ void TouchTranslator::press(CGPoint point)
 
 std::size_t TouchTranslator::fieldCharacterAt(const UITextField& field, CGPoint point) const
 {
-    return geometryOf(field).characterAt(window_->convertPointToView(point, &field).x);
+    return FieldGeometry::inBounds(field).characterAt(window_->convertPointToView(point, &field).x);
 }
 
 void TouchTranslator::selectTo(CGPoint point)

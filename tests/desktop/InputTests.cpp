@@ -136,11 +136,7 @@ protected:
         QTest::mouseClick(phone.get(), Qt::LeftButton, {}, centreOf(*field));
         key(Qt::Key_V, Qt::ControlModifier);
     }
-    FieldGeometry shown() const
-    {
-        const CGRect b = field->bounds();
-        return FieldGeometry(*field, QRectF(0, 0, b.width(), b.height()));
-    }
+    FieldGeometry shown() const { return FieldGeometry::inBounds(*field); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(phone.get(), key, modifiers); }
     std::size_t caret() const { return field->caretPosition().value_or(999); }
     double caretX() const { return shown().xOfCharacter(caret()); }
@@ -272,8 +268,7 @@ TEST_F(ButtonWindowTest, aLongTextKeepsTheMovingEndOfItsSelectionInSight)
     auto field = screen->field;
     const std::string link = "https://www.example.com/@dana.photo/video/7300000000000000001?lang=en";
     auto inSight = [&](std::size_t index) {
-        const CGRect b = field->bounds();
-        const FieldGeometry geometry(*field, QRectF(0, 0, b.width(), b.height()));
+        const FieldGeometry geometry = FieldGeometry::inBounds(*field);
         const double x = geometry.xOfCharacter(index);
         return x >= geometry.textRect().left() - 0.5 && x <= geometry.textRect().right() + 0.5;
     };
