@@ -2,8 +2,8 @@
 // 13.7 KB of base64 text each), kept as the one JSON document the app stores. Each figure is timed in every
 // iteration beside a baseline timed in the same iteration, and printed as the ratio of their medians:
 // - "scan_ms", the baseline of the main thread's figures: one pass over the stored document's bytes (the file
-//   mapped afresh, as a load maps it, and each quote found with memchr), the least that a load touching the
-//   whole document pays;
+//   mapped afresh with its pages read in, and each quote found with memchr), the least that a load touching
+//   the whole document pays;
 // - "write_fsync_ms", the baseline of the writer's figure: the same bytes written to a new file and synced,
 //   the least that a writer of the document pays.
 // BM_AddOnePost is what a detail screen does at each save: load the list, drop the post's older entry, put
@@ -27,6 +27,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/MappedFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,17 +112,18 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The stored document's JSON text, as the app wrote it (its file mapped: no copy of it is made).
-std::shared_ptr<const platform::StoredBytes> storedDocument()
+// The stored document's JSON text, as the app wrote it (its file mapped: no copy of it is made). The
+// document starts after the byte that tells the value's kind.
+std::unique_ptr<MappedFile> storedDocument()
 {
-    auto bytes = platform::UserDefaults::standardUserDefaults().dataBytes("history");
+    auto bytes = MappedFile::map(platform::UserDefaults::standardUserDefaults().fileFor("history"), 1);
     if (!bytes)
         throw std::runtime_error("the history was not stored");
     return bytes;
 }
 
-// The main thread's baseline: one pass over the stored document's bytes (its file mapped afresh, as a load
-// maps it), finding each quote as a parser must at least do.
+// The main thread's baseline: one pass over the stored document's bytes (its file mapped afresh), finding
+// each quote as a parser must at least do.
 double scanStoredBytes()
 {
     const auto start = Clock::now();

@@ -101,7 +101,7 @@ void DownloadHelper::download(const std::string& url, bool isHD, bool isVideo,
 
     platform::HTTPRequest request;
     request.url = url;
-    // The body is spooled into the temporary folder as it arrives and handed over mapped, so a large
+    // The body is spooled into the temporary folder as it arrives and handed over as that file, so a large
     // video never sits in fresh heap memory; a full disk while spooling fails the transfer with code 28.
     const std::filesystem::path spoolFolder = platform::FileManager::defaultManager().temporaryDirectory();
     run->task = platform::HTTPClient::shared().download(

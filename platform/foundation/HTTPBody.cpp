@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -16,29 +16,13 @@ HTTPBody::HTTPBody(std::string bytes)
 {
 }
 
-Expected<HTTPBody, HTTPError> HTTPBody::mapFile(const std::filesystem::path& path)
+Expected<HTTPBody, HTTPError> HTTPBody::spooledFile(const std::filesystem::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return unexpected(HTTPError { HTTPError::Kind::transport, 0, errno, std::strerror(errno) });
     struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        int error = errno;
-        ::close(fd);
-        return unexpected(HTTPError { HTTPError::Kind::transport, 0, error, std::strerror(error) });
-    }
+    if (::stat(path.c_str(), &info) != 0)
+        return unexpected(HTTPError { HTTPError::Kind::transport, 0, errno, std::strerror(errno) });
     HTTPBody body;
-    if (info.st_size > 0) {
-        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped == MAP_FAILED) {
-            int error = errno;
-            ::close(fd);
-            return unexpected(HTTPError { HTTPError::Kind::transport, 0, error, std::strerror(error) });
-        }
-        body.mapped_ = mapped;
-        body.mappedSize_ = static_cast<std::size_t>(info.st_size);
-    }
-    ::close(fd);
+    body.spooledSize_ = static_cast<std::size_t>(info.st_size);
     // The name stays while the body lives, so the bytes can be linked elsewhere instead of copied.
     body.spoolFile_ = path;
     return body;
@@ -48,13 +32,38 @@ HTTPBody::~HTTPBody() { release(); }
 
 void HTTPBody::release()
 {
-    if (mapped_)
-        ::munmap(mapped_, mappedSize_);
-    mapped_ = nullptr;
-    mappedSize_ = 0;
     if (!spoolFile_.empty())
         ::unlink(spoolFile_.c_str());
     spoolFile_.clear();
+    spooledSize_ = 0;
+}
+
+std::error_code HTTPBody::copySpoolTo(const std::filesystem::path& path) const
+{
+    const int fd = ::open(spoolFile_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return { errno, std::generic_category() };
+    std::error_code readError;
+    const auto error = writeFileAtomically(path, [&](const FileByteSink& sink) {
+        std::vector<char> buffer(std::size_t { 1 } << 20);
+        std::size_t copied = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                readError.assign(errno, std::generic_category());
+            if (got <= 0)
+                break;
+            copied += static_cast<std::size_t>(got);
+            if (!sink({ buffer.data(), static_cast<std::size_t>(got) }))
+                return false;
+        }
+        // A spool that something else shortened or lengthened since the transfer is not the answer.
+        return !readError && copied == spooledSize_;
+    });
+    ::close(fd);
+    return readError ? readError : error;
 }
 
 std::error_code HTTPBody::writeToFile(const std::filesystem::path& path) const
@@ -67,7 +76,7 @@ std::error_code HTTPBody::writeToFile(const std::filesystem::path& path) const
         return error;
     if (::link(spoolFile_.c_str(), temp.c_str()) != 0) {
         // Another file system (or one without hard links): copy the bytes instead.
-        return writeFileAtomically(path, view());
+        return copySpoolTo(path);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         std::error_code renameError(errno, std::generic_category());
@@ -79,12 +88,10 @@ std::error_code HTTPBody::writeToFile(const std::filesystem::path& path) const
 
 HTTPBody::HTTPBody(HTTPBody&& other) noexcept
     : bytes_(std::move(other.bytes_))
-    , mapped_(other.mapped_)
-    , mappedSize_(other.mappedSize_)
+    , spooledSize_(other.spooledSize_)
     , spoolFile_(std::move(other.spoolFile_))
 {
-    other.mapped_ = nullptr;
-    other.mappedSize_ = 0;
+    other.spooledSize_ = 0;
     other.spoolFile_.clear();
 }
 
@@ -93,11 +100,9 @@ HTTPBody& HTTPBody::operator=(HTTPBody&& other) noexcept
     if (this != &other) {
         release();
         bytes_ = std::move(other.bytes_);
-        mapped_ = other.mapped_;
-        mappedSize_ = other.mappedSize_;
+        spooledSize_ = other.spooledSize_;
         spoolFile_ = std::move(other.spoolFile_);
-        other.mapped_ = nullptr;
-        other.mappedSize_ = 0;
+        other.spooledSize_ = 0;
         other.spoolFile_.clear();
     }
     return *this;

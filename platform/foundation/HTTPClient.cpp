@@ -323,10 +323,10 @@ void HTTPClient::perform(Transfer& transfer)
     response.statusCode = status;
     response.headers = std::move(transfer.headers);
     if (transfer.isDownload) {
-        auto mapped = HTTPBody::mapFile(transfer.spoolPath);
-        if (!mapped)
-            return fail(mapped.error());
-        response.body = std::move(mapped.value());
+        auto spooled = HTTPBody::spooledFile(transfer.spoolPath);
+        if (!spooled)
+            return fail(spooled.error());
+        response.body = std::move(spooled.value());
     } else {
         response.body = HTTPBody(std::move(transfer.body));
     }

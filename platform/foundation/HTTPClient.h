@@ -38,7 +38,7 @@ public:
     // every result is either queued on its loop or delivered.
     std::size_t transfersInFlight() const { return inFlight_.load(); }
 
-    // A file transfer: the body is spooled into `spoolDirectory` as it arrives and handed over mapped.
+    // A file transfer: the body is spooled into `spoolDirectory` as it arrives and handed over as that file.
     // Any HTTP status counts; `progress` reports the fraction completed.
     std::shared_ptr<HTTPTask> download(
         HTTPRequest request, const std::filesystem::path& spoolDirectory, Progress progress, Completion completion);

@@ -35,34 +35,41 @@ struct HTTPError {
     std::string description;
 };
 
-// An answer body: bytes held in memory, or a spooled file mapped into memory.
+// An answer body: bytes held in memory, or a spooled file (a download), whose bytes stay in the file. The
+// spool is never mapped: another program could truncate or rewrite it, and a mapping would then fault or
+// change under its reader.
 class HTTPBody {
 public:
     HTTPBody() = default;
     explicit HTTPBody(std::string bytes);
-    // Maps the spooled file. The body owns the file from then on and removes it when released.
-    static Expected<HTTPBody, HTTPError> mapFile(const std::filesystem::path& path);
+    // Takes the spooled file: the body owns it from then on and removes it when released.
+    static Expected<HTTPBody, HTTPError> spooledFile(const std::filesystem::path& path);
     ~HTTPBody();
     HTTPBody(HTTPBody&& other) noexcept;
     HTTPBody& operator=(HTTPBody&& other) noexcept;
     HTTPBody(const HTTPBody&) = delete;
     HTTPBody& operator=(const HTTPBody&) = delete;
 
-    const char* data() const { return mapped_ ? static_cast<const char*>(mapped_) : bytes_.data(); }
-    std::size_t size() const { return mapped_ ? mappedSize_ : bytes_.size(); }
-    std::string_view view() const { return { data(), size() }; }
+    bool isSpooled() const { return !spoolFile_.empty(); }
+    // The size of the body; a spooled body's, as the transfer left its file.
+    std::size_t size() const { return isSpooled() ? spooledSize_ : bytes_.size(); }
+    // The bytes of a body held in memory (a spooled body's are in its file: empty here).
+    const char* data() const { return bytes_.data(); }
+    std::string_view view() const { return bytes_; }
 
     // Writes the body to `path` so that a reader sees the old file or the whole new one, never a part. A
     // spooled body on the same file system as `path` is linked in under a temporary name and renamed, without
-    // copying its bytes (and, like the spool itself, without syncing them to the disk); any other body goes
-    // through writeFileAtomically.
+    // copying its bytes (and, like the spool itself, without syncing them to the disk); a spooled body
+    // elsewhere is copied from its file through writeFileAtomically, and fails (ECANCELED) when its file no
+    // longer holds what the transfer left; a body in memory goes through writeFileAtomically.
     std::error_code writeToFile(const std::filesystem::path& path) const;
 
 private:
     void release();
+    std::error_code copySpoolTo(const std::filesystem::path& path) const;
+
     std::string bytes_;
-    void* mapped_ = nullptr;
-    std::size_t mappedSize_ = 0;
+    std::size_t spooledSize_ = 0;
     std::filesystem::path spoolFile_;
 };
 

@@ -10,15 +10,17 @@
 namespace platform {
 
 // Bytes handed on without a copy, with room after their end that a parser may read ahead into: a buffer
-// that something else keeps alive, or a file mapped into memory (no copy, and no fresh memory to fault
-// in: the pages are the file system's own). What a reader makes of them may point into them and keep them
-// (held by a shared pointer) as long as it lives.
+// that something else keeps alive, or a file's bytes read into memory of their own. What a reader makes of
+// them may point into them and keep them (held by a shared pointer) as long as it lives. They are never a
+// mapping of the file: another program may truncate or rewrite a file in place, and bytes that change or
+// fault under a reader would change or crash what it made of them.
 class StoredBytes {
 public:
     // The bytes of `data`, kept alive by `owner`.
     StoredBytes(std::shared_ptr<const void> owner, const Data& data);
-    // A file's bytes from `offset` to its end, mapped read-only; null when that cannot be done.
-    static std::shared_ptr<const StoredBytes> mapFile(const std::filesystem::path& path, std::size_t offset);
+    // A file's bytes from `offset` to its end, read into memory that belongs to them alone (read-only once
+    // read); null when the file cannot be read, or keeps changing while it is read.
+    static std::shared_ptr<const StoredBytes> readFile(const std::filesystem::path& path, std::size_t offset);
     ~StoredBytes();
     StoredBytes(const StoredBytes&) = delete;
     StoredBytes& operator=(const StoredBytes&) = delete;
@@ -36,8 +38,8 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t room_ = 0;
-    void* mapping_ = nullptr;
-    std::size_t mappingSize_ = 0;
+    void* region_ = nullptr;
+    std::size_t regionSize_ = 0;
 };
 
 } // namespace platform

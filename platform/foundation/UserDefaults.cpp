@@ -162,8 +162,8 @@ std::shared_ptr<const UserDefaults::Value> load(const std::filesystem::path& fil
     return value;
 }
 
-// A large data value on the disk is handed on as its file, mapped.
-std::shared_ptr<const StoredBytes> mapLargeData(const std::filesystem::path& file)
+// A large data value on the disk is read afresh into memory of its own at each read.
+std::shared_ptr<const StoredBytes> readLargeData(const std::filesystem::path& file)
 {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -173,7 +173,7 @@ std::shared_ptr<const StoredBytes> mapLargeData(const std::filesystem::path& fil
     const bool large = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > largestKeptData + 1
         && ::pread(fd, &tag, 1, 0) == 1 && tag == dataTag;
     ::close(fd);
-    return large ? StoredBytes::mapFile(file, 1) : nullptr;
+    return large ? StoredBytes::readFile(file, 1) : nullptr;
 }
 
 // The bytes of a value set by its decoded form, made in memory for a reader of the bytes themselves.
@@ -243,8 +243,8 @@ std::shared_ptr<const StoredBytes> UserDefaults::bytesLocked(const std::string& 
     std::shared_ptr<const Value> value;
     if (e.known) {
         value = e.encoder ? encodeInMemory(e.encoder) : e.value;
-    } else if (auto mapped = mapLargeData(fileFor(key))) {
-        return mapped;
+    } else if (auto large = readLargeData(fileFor(key))) {
+        return large;
     } else {
         value = load(fileFor(key));
         e.known = true;
@@ -294,7 +294,7 @@ void UserDefaults::setDecodedForm(
 }
 
 // On the writer's thread. A value on the disk no longer needs to stay in memory when it is large (its file
-// is mapped instead), nor as bytes when it was set by its decoded form; one that could not be written still
+// is read again when asked for), nor as bytes when it was set by its decoded form; one that could not be written still
 // holds for this run, as the platform's defaults hold it in memory.
 void UserDefaults::written(const std::string& key, std::uint64_t generation, std::error_code error)
 {

@@ -25,7 +25,7 @@ class UserDefaultsWriter;
 // folder. A set takes effect in memory at once; a background writer then replaces the key's own file
 // atomically and durably (coalescing sets that follow each other), so the caller never waits for the disk,
 // a crash never loses the values already written and a large list costs only its own file. Values are kept
-// in memory once read, except large data values on the disk: those are mapped afresh each time. A data value
+// in memory once read, except large data values on the disk: those are read afresh each time. A data value
 // may also be held in a reader's decoded form, shared (immutable) by every reader until the value changes,
 // so a large document is parsed once per change at most, and not at all after a set of its decoded form.
 class UserDefaults {
@@ -70,7 +70,7 @@ public:
     std::optional<Value> object(const std::string& key) const;
     std::optional<Data> data(const std::string& key) const;
     // The data value under the key without a copy (null when there is none, or when the key holds a value
-    // of another kind); a large one on the disk is the file mapped.
+    // of another kind); a large one on the disk is read from its file into memory of its own.
     std::shared_ptr<const StoredBytes> dataBytes(const std::string& key) const;
     // 0 when the key is missing or holds no number; a Boolean reads as 0 or 1, as on the platform.
     std::int64_t integer(const std::string& key) const;
@@ -93,6 +93,8 @@ public:
     void synchronize();
 
     const std::filesystem::path& folder() const { return folder_; }
+    // The file in the folder that holds a key's value (its first byte tells the value's kind).
+    std::filesystem::path fileFor(const std::string& key) const;
     // Whether `name` is the form of a key's file in the folder (the key's bytes in hex, then ".value").
     static bool isKeyFileName(std::string_view name);
     // Drops the in-memory copies so the next read comes from disk (as a new process would see it), after
@@ -106,7 +108,6 @@ private:
         std::shared_ptr<const void> value;
     };
 
-    std::filesystem::path fileFor(const std::string& key) const;
     Entry& entry(const std::string& key) const;
     // The key's entry made new for a value set now (under the lock): known, with the next generation.
     Entry& renewedEntry(const std::string& key);

@@ -17,7 +17,7 @@ std::string contentsOf(const std::filesystem::path& path)
 platform::HTTPBody spooled(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-    auto body = platform::HTTPBody::mapFile(path);
+    auto body = platform::HTTPBody::spooledFile(path);
     EXPECT_TRUE(body.hasValue());
     return std::move(body.value());
 }
@@ -42,7 +42,7 @@ TEST(HTTPBody, aSpooledBodyIsLinkedIntoPlaceAndItsSpoolGoesWithTheBody)
         ASSERT_FALSE(body.writeToFile(target));
         EXPECT_EQ(contentsOf(target), "the whole body");
         EXPECT_EQ(inodeOf(target), spoolInode) << "linked, not copied";
-        EXPECT_EQ(body.view(), "the whole body");
+        EXPECT_EQ(body.size(), 14u);
     }
     EXPECT_FALSE(std::filesystem::exists(spool));
     EXPECT_EQ(contentsOf(target), "the whole body");
@@ -73,5 +73,28 @@ TEST(HTTPBody, bodiesThatCannotBeLinkedAreWrittenAtomically)
     EXPECT_EQ(contentsOf(target), std::string(100000, 'x'));
     std::filesystem::remove(target);
     EXPECT_FALSE(std::filesystem::exists(scratch / "transfer.part"));
+}
+
+// Another program may shorten or lengthen a spool before its bytes are copied to another file system: the
+// copy is refused whole, nothing faults, and no file or temporary name is left at the target.
+TEST(HTTPBody, aSpoolChangedSinceItsTransferIsNotCopiedAsTheAnswer)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path otherFolder = "/dev/shm/quorvi-body-" + scratch.path().filename().string();
+    std::error_code error;
+    if (!std::filesystem::create_directories(otherFolder, error))
+        GTEST_SKIP() << "no second file system to write to";
+    const struct {
+        const char* what;
+        std::uintmax_t sizeAfter;
+    } changes[] = { { "shortened", 40000 }, { "emptied", 0 }, { "lengthened", 150000 } };
+    for (const auto& change : changes) {
+        const auto spool = scratch / "transfer.part";
+        auto body = spooled(spool, std::string(100000, 'x'));
+        std::filesystem::resize_file(spool, change.sizeAfter);
+        EXPECT_EQ(body.writeToFile(otherFolder / "file.mp4"), std::errc::operation_canceled) << change.what;
+        EXPECT_TRUE(std::filesystem::is_empty(otherFolder)) << change.what;
+    }
+    std::filesystem::remove_all(otherFolder);
 }
 } // namespace
