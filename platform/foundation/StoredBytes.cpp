@@ -120,11 +120,12 @@ Attempt readOnce(int fd, std::size_t offset, Region& region, std::size_t& size)
     if (!region.start)
         return Attempt::failed;
     const bool whole = readWhole(fd, static_cast<std::uint8_t*>(region.start), size, offset);
-    if (whole && ::fstat(fd, &after) == 0 && sameFile(before, after))
+    const bool heldStill = ::fstat(fd, &after) == 0 && sameFile(before, after);
+    if (whole && heldStill)
         return Attempt::read;
     ::munmap(region.start, region.size);
     region = {};
-    return Attempt::changed;
+    return heldStill ? Attempt::failed : Attempt::changed;
 }
 } // namespace
 

@@ -124,7 +124,8 @@ bool loadedListOutlivesChange(const Change& change)
     }
     saved = own;
     saved.insert(saved.begin(), added);
-    return sameList(*stored, saved, "the list stored by the next save");
+    return sameList(*stored, saved, "the list stored by the next save")
+        && sameList(*loaded, own, "the list loaded first, after later reads");
 }
 
 } // namespace

@@ -112,8 +112,8 @@ TEST_F(StoredDocument, EveryJSONFormOfAHistoryReadsAsItsTexts)
     }
 }
 
-// A large list is read from its file mapped, its pictures left where they lie: they must stay readable after
-// the store has let go of the file and another list has replaced it.
+// A large list is read afresh from its file at each read, its pictures left where they lie in the bytes
+// read: they must stay readable after the store has let go of them and another list has replaced the file.
 TEST_F(StoredDocument, ALargeHistoryKeepsItsPicturesAfterItsFileIsReplaced)
 {
     std::vector<HistoryModel> history;
@@ -130,7 +130,7 @@ TEST_F(StoredDocument, ALargeHistoryKeepsItsPicturesAfterItsFileIsReplaced)
         history.push_back({ std::to_string(i), "u", "d", "p", picture });
     }
     json += "]}";
-    ASSERT_GT(json.size(), 1u << 20) << "a list this large is mapped, not read";
+    ASSERT_GT(json.size(), 1u << 20) << "a list this large is not kept between reads";
     storeText("history", json);
     defaults().synchronize();
     restart();
