@@ -1,11 +1,31 @@
 #include "data/LocalRecordReader.h"
 
+#include <system_error>
+#include <thread>
+
 std::shared_ptr<const platform::StoredBytes> LocalRecordReader::paddedCopy(const std::uint8_t* data, std::size_t size)
 {
     auto copy = std::make_shared<platform::Data>();
     copy->reserve(size + simdjson::SIMDJSON_PADDING);
     copy->assign(data, data + size);
     return std::make_shared<const platform::StoredBytes>(copy, *copy);
+}
+
+bool LocalRecordReader::indexDocument(simdjson::ondemand::parser& parser, const platform::StoredBytes& bytes,
+    simdjson::ondemand::document& document, EscapeMap& escapes)
+{
+    std::thread mapping;
+    if (bytes.size() > largeDocument) {
+        try {
+            mapping = std::thread([&] { escapes = EscapeMap::of(bytes.data(), bytes.size()); });
+        } catch (const std::system_error&) {
+            // No thread to be had: every text is searched for escapes itself.
+        }
+    }
+    const auto indexed = parser.iterate(bytes.data(), bytes.size(), bytes.size() + bytes.roomAfterEnd()).get(document);
+    if (mapping.joinable())
+        mapping.join();
+    return indexed == simdjson::SUCCESS;
 }
 
 bool LocalRecordReader::skipValue(Value value)

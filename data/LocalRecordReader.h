@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/EscapeMap.h"
 #include "data/SharedText.h"
 
 #include "platform/foundation/Data.h"
@@ -89,13 +90,13 @@ public:
         simdjson::ondemand::parser own;
         simdjson::ondemand::parser& parser = bytes->size() > largeDocument ? own : shared;
         simdjson::ondemand::document document;
-        if (parser.iterate(bytes->data(), bytes->size(), bytes->size() + bytes->roomAfterEnd()).get(document)
-            != simdjson::SUCCESS)
+        EscapeMap escapes;
+        if (!indexDocument(parser, *bytes, document, escapes))
             return std::nullopt;
         Object root;
         if (document.get_object().get(root) != simdjson::SUCCESS)
             return std::nullopt;
-        LocalRecordReader reader(bytes);
+        LocalRecordReader reader(bytes, std::move(escapes));
         std::optional<Record> record(std::in_place);
         if (!Record::decode(reader, root, *record))
             return std::nullopt;
@@ -106,12 +107,17 @@ public:
     }
 
 private:
-    explicit LocalRecordReader(std::shared_ptr<const platform::StoredBytes> bytes)
+    LocalRecordReader(std::shared_ptr<const platform::StoredBytes> bytes, EscapeMap escapes)
         : bytes_(std::move(bytes))
+        , escapes_(std::move(escapes))
     {
     }
 
     static std::shared_ptr<const platform::StoredBytes> paddedCopy(const std::uint8_t* data, std::size_t size);
+    // Has the parser index the document (its first stage, over every byte). A large document's escapes are
+    // mapped meanwhile on another thread.
+    static bool indexDocument(simdjson::ondemand::parser& parser, const platform::StoredBytes& bytes,
+        simdjson::ondemand::document& document, EscapeMap& escapes);
 
     // The member's key: as it lies when it has no escapes, else unescaped (which also checks the escapes).
     static bool keyOf(simdjson::ondemand::field& member, std::string_view& key)
@@ -129,7 +135,7 @@ private:
 
     // A JSON string's text: where it lies in the document when it has no escapes (`inPlace`), else
     // unescaped into the parser's buffer, which also checks the escapes. False when the value is no string.
-    static bool textOf(Value& value, std::string_view& text, bool& inPlace)
+    static bool textOf(Value& value, std::string_view& text, bool& inPlace, const EscapeMap& escapes = {})
     {
         std::string_view token = value.raw_json_token(); // the quotes, and the spaces up to the next token
         if (token.empty() || token.front() != '"')
@@ -137,7 +143,8 @@ private:
         while (token.back() != '"')
             token.remove_suffix(1);
         text = token.substr(1, token.size() - 2);
-        inPlace = std::memchr(text.data(), '\\', text.size()) == nullptr;
+        inPlace
+            = escapes.holdsNoneIn(text.data(), text.size()) || std::memchr(text.data(), '\\', text.size()) == nullptr;
         if (!inPlace)
             return value.get_string().get(text) == simdjson::SUCCESS;
         simdjson::ondemand::raw_json_string consumed;
@@ -160,7 +167,7 @@ private:
     {
         std::string_view text;
         bool inPlace = false;
-        if (!textOf(value, text, inPlace))
+        if (!textOf(value, text, inPlace, escapes_))
             return false;
         out = inPlace ? SharedText::validUTF8Within(bytes_, text) : SharedText::validUTF8(text);
         return true;
@@ -190,4 +197,5 @@ private:
     static constexpr std::size_t largeDocument = 1u << 20;
 
     std::shared_ptr<const platform::StoredBytes> bytes_;
+    EscapeMap escapes_;
 };
