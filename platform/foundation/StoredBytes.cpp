@@ -1,5 +1,7 @@
 #include "platform/foundation/StoredBytes.h"
 
+#include "platform/foundation/FileRead.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -63,47 +65,30 @@ bool sameFile(const struct stat& a, const struct stat& b)
         && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Reads exactly `size` bytes at `offset`.
-bool readRange(int fd, std::uint8_t* into, std::size_t size, std::size_t offset)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // Reads exactly `size` bytes at `offset`, and finds the file's end right after them. A large file is read
 // in two halves at once: the copy out of the file system's pages, and the faults of the fresh pages, are
 // most of a large read, and a second processor halves them.
 bool readWhole(int fd, std::uint8_t* into, std::size_t size, std::size_t offset)
 {
-    bool whole = false;
-    std::thread second;
-    bool secondHalf = false;
     const std::size_t half = size >= splitReadSize ? size / 2 / hugePage * hugePage : size;
+    bool secondHalf = true;
+    std::thread second;
     if (half < size) {
         try {
-            second = std::thread([&] { secondHalf = readRange(fd, into + half, size - half, offset + half); });
+            second = std::thread([&] { secondHalf = readFully(fd, into + half, size - half, offset + half); });
         } catch (const std::system_error&) {
-            secondHalf = readRange(fd, into + half, size - half, offset + half); // no thread to be had
+            secondHalf = readFully(fd, into + half, size - half, offset + half); // no thread to be had
         }
     }
-    whole = readRange(fd, into, half, offset);
+    const bool firstHalf = readFully(fd, into, half, offset);
     if (second.joinable())
         second.join();
-    whole = whole && (half == size || secondHalf);
     std::uint8_t beyond = 0;
     ssize_t more = 0;
     do
         more = ::pread(fd, &beyond, 1, static_cast<off_t>(offset + size));
     while (more < 0 && errno == EINTR);
-    return whole && more == 0;
+    return firstHalf && secondHalf && more == 0;
 }
 
 enum class Attempt { read, failed, changed };
@@ -142,12 +127,18 @@ std::shared_ptr<const StoredBytes> StoredBytes::readFile(const std::filesystem::
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
+    auto bytes = readFile(fd, offset);
+    ::close(fd);
+    return bytes;
+}
+
+std::shared_ptr<const StoredBytes> StoredBytes::readFile(int fd, std::size_t offset)
+{
     Region region;
     std::size_t size = 0;
     Attempt attempt = Attempt::changed;
     for (int i = 0; i < readAttempts && attempt == Attempt::changed; ++i)
         attempt = readOnce(fd, offset, region, size);
-    ::close(fd);
     if (attempt != Attempt::read)
         return nullptr;
     // What readers make of the bytes shares them: nothing may write to them any more.

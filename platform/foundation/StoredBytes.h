@@ -21,6 +21,8 @@ public:
     // A file's bytes from `offset` to its end, read into memory that belongs to them alone (read-only once
     // read); null when the file cannot be read, or keeps changing while it is read.
     static std::shared_ptr<const StoredBytes> readFile(const std::filesystem::path& path, std::size_t offset);
+    // The same for a file the caller has open (and closes).
+    static std::shared_ptr<const StoredBytes> readFile(int fd, std::size_t offset);
     ~StoredBytes();
     StoredBytes(const StoredBytes&) = delete;
     StoredBytes& operator=(const StoredBytes&) = delete;

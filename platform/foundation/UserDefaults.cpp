@@ -1,10 +1,10 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileRead.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaultsWriter.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
@@ -100,21 +100,6 @@ bool isKept(const std::shared_ptr<const UserDefaults::Value>& value)
     return !data || data->size() <= largestKeptData;
 }
 
-bool readExactly(int fd, void* buffer, std::size_t size)
-{
-    auto* cursor = static_cast<char*>(buffer);
-    while (size > 0) {
-        ssize_t got = ::read(fd, cursor, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        cursor += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 std::optional<UserDefaults::Value> decodeValue(char tag, const std::string& payload)
 {
     switch (tag) {
@@ -142,17 +127,17 @@ std::shared_ptr<const UserDefaults::Value> load(const std::filesystem::path& fil
     struct stat info { };
     char tag = 0;
     std::shared_ptr<const UserDefaults::Value> value;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0 && readExactly(fd, &tag, 1)) {
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && readFully(fd, &tag, 1, 0)) {
         const auto size = static_cast<std::size_t>(info.st_size) - 1;
         if (tag == dataTag) {
             Data bytes;
             bytes.reserve(size + readAheadRoom);
             bytes.resize(size);
-            if (readExactly(fd, bytes.data(), size))
+            if (readFully(fd, bytes.data(), size, 1))
                 value = std::make_shared<const UserDefaults::Value>(std::move(bytes));
         } else {
             std::string payload(size, '\0');
-            if (readExactly(fd, payload.data(), size)) {
+            if (readFully(fd, payload.data(), size, 1)) {
                 if (auto decoded = decodeValue(tag, payload))
                     value = std::make_shared<const UserDefaults::Value>(std::move(*decoded));
             }
@@ -171,9 +156,10 @@ std::shared_ptr<const StoredBytes> readLargeData(const std::filesystem::path& fi
     struct stat info { };
     char tag = 0;
     const bool large = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > largestKeptData + 1
-        && ::pread(fd, &tag, 1, 0) == 1 && tag == dataTag;
+        && readFully(fd, &tag, 1, 0) && tag == dataTag;
+    auto bytes = large ? StoredBytes::readFile(fd, 1) : nullptr;
     ::close(fd);
-    return large ? StoredBytes::readFile(file, 1) : nullptr;
+    return bytes;
 }
 
 // The bytes of a value set by its decoded form, made in memory for a reader of the bytes themselves.

@@ -38,15 +38,8 @@ std::string contentsOf(const fs::path& file)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-// The one file of a stored value in a defaults folder.
-fs::path valueFileIn(const fs::path& folder)
-{
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (platform::UserDefaults::isKeyFileName(entry.path().filename().string()))
-            return entry.path();
-    }
-    return {};
-}
+// The file that holds the stored history of the standard defaults.
+fs::path historyFile() { return platform::UserDefaults::standardUserDefaults().fileFor("history"); }
 
 // The bytes of the file that the app writes for `history`, as another copy of the app would leave them.
 std::string storedFileOf(const fs::path& folder, const std::vector<HistoryModel>& history)
@@ -54,7 +47,7 @@ std::string storedFileOf(const fs::path& folder, const std::vector<HistoryModel>
     platform::UserDefaults::resetStandardUserDefaults(folder);
     saveHistory(history);
     platform::UserDefaults::standardUserDefaults().synchronize();
-    return contentsOf(valueFileIn(folder));
+    return contentsOf(historyFile());
 }
 
 void writeInPlace(const fs::path& file, const std::string& bytes, int flags)
@@ -107,7 +100,7 @@ bool loadedListOutlivesChange(const Change& change)
     auto loaded = loadHistory();
     if (!loaded || !sameList(*loaded, own, "the list loaded"))
         return false;
-    change.make(valueFileIn(folder), other, shorter);
+    change.make(historyFile(), other, shorter);
     if (!sameList(*loaded, own, "the list loaded, after the change"))
         return false;
 
